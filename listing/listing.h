@@ -1,0 +1,74 @@
+// The timer combination listing: the settings of one pass, the combinations
+// of counter length and prescaler they allow, and the result lines that
+// describe them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// The settings of one pass of the dialogue. Every numeric field is a 32-bit
+// signed value; a field keeps its value until a read replaces it.
+struct timer_settings {
+    char answer = 0;                         // y or Y lists every combination
+    int32_t Rechengeschwindigkeit_MCU = 0;   // instruction rate in Hz
+    int32_t Prescaler = 1;                   // prescaler mode, 1 to 4
+    int32_t fixed_prescaler = 1;             // the prescaler of mode 4
+    int32_t Nmax = 1;                        // counter modulus
+    int32_t Postscaler = 1;                  // postscaler factor
+};
+
+enum class listing_kind {
+    all_solutions,       // every combination
+    integer_solutions,   // only those whose divisor divides the rate exactly
+};
+
+// The five values of one result line, in line order.
+struct combination {
+    int32_t f_Toggle;
+    int32_t Presc;
+    int32_t Cntr;
+    int32_t Cntr_preset;
+    int32_t Postsc;
+};
+
+// Where the program's text goes. Writes are sticky on failure: once one
+// fails, error_number holds its errno and every later write is skipped, so
+// callers test error_number once after a whole step instead of after each
+// piece.
+struct output_sink {
+    std::FILE* stream = nullptr;
+    int error_number = 0;
+};
+
+void write_text(output_sink& out, const char* text);
+// Writes a printf format that holds one placeholder for a 32-bit value.
+void write_value(output_sink& out, const char* format, int32_t value);
+void write_flush(output_sink& out);
+
+// The prescaler values of a mode, in ascending order. Modes outside 1 to 4
+// have none (count 0).
+constexpr int max_prescalers = 9;
+struct prescaler_list {
+    int32_t value[max_prescalers];
+    int count;
+};
+prescaler_list prescaler_sequence(const timer_settings& settings);
+
+// The divisor of one combination, Cntr x Presc x Postscaler in 32-bit
+// two's-complement arithmetic.
+int32_t combination_divisor(int32_t Cntr, int32_t Presc, int32_t Postscaler);
+
+// Rate divided by a nonzero divisor, truncating toward zero; INT32_MIN / -1
+// wraps to INT32_MIN.
+int32_t toggle_frequency(int32_t rate, int32_t divisor);
+
+// Writes one result line in the variant of the kind and mode (1 to 4).
+void write_result_line(output_sink& out, listing_kind kind, int32_t Prescaler,
+                       const combination& c);
+
+// Writes the result line of every listed combination of the settings:
+// ordered by counter length, then by prescaler. A zero divisor is never
+// listed.
+void list_combinations(output_sink& out, const timer_settings& settings,
+                       listing_kind kind);
