@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+timer_settings settings_of(int32_t rate, int32_t mode, int32_t Nmax, int32_t Postscaler,
+                           int32_t fixed_prescaler = 1) {
+    timer_settings s;
+    s.Rechengeschwindigkeit_MCU = rate;
+    s.Prescaler = mode;
+    s.Nmax = Nmax;
+    s.Postscaler = Postscaler;
+    s.fixed_prescaler = fixed_prescaler;
+    return s;
+}
+
+int64_t line_count(const std::string& text) {
+    return std::count(text.begin(), text.end(), '\n');
+}
+
+TEST(PrescalerSequence, EachModeWalksItsValuesInAscendingOrder) {
+    struct mode_case {
+        int32_t mode;
+        std::vector<int32_t> values;
+    };
+    const mode_case cases[] = {
+        {1, {1, 2, 4, 8, 16, 32, 64, 128, 256}},
+        {2, {1, 2, 4, 8, 16, 32, 64, 128}},
+        {3, {1, 2, 4, 8, 16}},
+        {4, {-7}},
+        {0, {}},
+        {5, {}},
+        {-1, {}},
+        {INT32_MIN, {}},
+    };
+    for (const mode_case& c : cases) {
+        const prescaler_list list = prescaler_sequence(settings_of(100, c.mode, 4, 1, -7));
+        EXPECT_EQ(std::vector<int32_t>(list.value, list.value + list.count), c.values)
+            << "mode " << c.mode;
+    }
+}
+
+TEST(Listing, AllSolutionsListsEveryCombination) {
+    EXPECT_EQ(line_count(listing_of(settings_of(5000000, 1, 256, 1), listing_kind::all_solutions)),
+              256 * 9);
+    EXPECT_EQ(line_count(listing_of(settings_of(5000000, 2, 256, 1), listing_kind::all_solutions)),
+              256 * 8);
+    EXPECT_EQ(line_count(listing_of(settings_of(5000000, 3, 256, 1), listing_kind::all_solutions)),
+              256 * 5);
+}
+
+TEST(Listing, WorkedExampleAllSolutionsTruncatesTheQuotients) {
+    const std::string text = listing_of(settings_of(100, 3, 4, 1), listing_kind::all_solutions);
+    EXPECT_EQ(line_count(text), 20);
+    EXPECT_NE(text.find("f_Toggle= 12, Presc= 8, Cntr= 1, Cntr_preset= 3, Postsc.= 1\n"
+                        "f_Toggle= 6, Presc= 16, Cntr= 1, Cntr_preset= 3, Postsc.= 1\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("f_Toggle= 33, Presc= 1, Cntr= 3, Cntr_preset= 1, Postsc.= 1\n"
+                        "f_Toggle= 16, Presc= 2, Cntr= 3, Cntr_preset= 1, Postsc.= 1\n"
+                        "f_Toggle= 8, Presc= 4, Cntr= 3, Cntr_preset= 1, Postsc.= 1\n"
+                        "f_Toggle= 4, Presc= 8, Cntr= 3, Cntr_preset= 1, Postsc.= 1\n"
+                        "f_Toggle= 2, Presc= 16, Cntr= 3, Cntr_preset= 1, Postsc.= 1\n"),
+              std::string::npos);
+}
+
+TEST(Listing, FixedPrescalerOfModeFour) {
+    EXPECT_EQ(listing_of(settings_of(100, 4, 4, 1, 3), listing_kind::all_solutions),
+              "f_Toggle= 33, Presc.= 3, Cntr= 1, Cntr_preset= 3, Postsc= 1\n"
+              "f_Toggle= 16, Presc.= 3, Cntr= 2, Cntr_preset= 2, Postsc= 1\n"
+              "f_Toggle= 11, Presc.= 3, Cntr= 3, Cntr_preset= 1, Postsc= 1\n"
+              "f_Toggle= 8, Presc.= 3, Cntr= 4, Cntr_preset= 0, Postsc= 1\n");
+    EXPECT_EQ(listing_of(settings_of(100, 4, 4, 1, 3), listing_kind::integer_solutions), "");
+}
+
+TEST(Listing, NothingForModesOutsideOneToFourOrNoCounterStates) {
+    for (const timer_settings& s : {settings_of(100, 0, 4, 1), settings_of(100, 5, 4, 1),
+                                    settings_of(100, 3, 0, 1), settings_of(100, 3, -4, 1),
+                                    settings_of(100, 3, INT32_MIN, 1)}) {
+        EXPECT_EQ(listing_of(s, listing_kind::all_solutions), "");
+        EXPECT_EQ(listing_of(s, listing_kind::integer_solutions), "");
+    }
+}
+
+TEST(Listing, ZeroDivisorsAreListedInNeitherKind) {
+    for (listing_kind kind : {listing_kind::all_solutions, listing_kind::integer_solutions}) {
+        EXPECT_EQ(listing_of(settings_of(100, 1, 4, 0), kind), "");
+        EXPECT_EQ(listing_of(settings_of(100, 4, 4, 1, 0), kind), "");
+    }
+}
+
+TEST(Listing, ProductsWrapInThirtyTwoBits) {
+    // 65536 x 256 x 200 = 3355443200 wraps to -939524096.
+    const std::string wrapped = listing_of(settings_of(2000000000, 1, 65536, 200),
+                                           listing_kind::all_solutions);
+    EXPECT_EQ(line_count(wrapped), 65536 * 9);
+    EXPECT_NE(wrapped.find("f_Toggle= -2, Presc=,256, Cntr=,65536, Cntr_preset=,0, Postsc= 200\n"),
+              std::string::npos);
+    // With the example rate the quotient of every wrapped divisor truncates to 0.
+    const std::string small_rate = listing_of(settings_of(5000000, 1, 65536, 200),
+                                              listing_kind::all_solutions);
+    EXPECT_NE(small_rate.find("f_Toggle= 0, Presc=,256, Cntr=,65536, Cntr_preset=,0, Postsc= 200\n"),
+              std::string::npos);
+
+    // 65536 x 256 x 256 = 2^32 wraps to 0: the only combination not listed.
+    const std::string zero = listing_of(settings_of(0, 1, 65536, 256), listing_kind::integer_solutions);
+    EXPECT_EQ(line_count(zero), 65536 * 9 - 1);
+    EXPECT_EQ(zero.find("Presc= 256, Cntr= 65536,"), std::string::npos);
+    EXPECT_NE(zero.find("Presc= 128, Cntr= 65536,"), std::string::npos);
+}
+
+TEST(Listing, SmallestValueByMinusOneWrapsToItself) {
+    for (listing_kind kind : {listing_kind::all_solutions, listing_kind::integer_solutions}) {
+        const std::string text = listing_of(settings_of(INT32_MIN, 4, 1, 1, -1), kind);
+        EXPECT_EQ(text.substr(0, text.find(", Presc")),
+                  kind == listing_kind::all_solutions ? "f_Toggle= -2147483648" : "f_Toggle=,-2147483648");
+    }
+}
+
+TEST(Listing, IntegerSolutionsHonourSignsOfRateAndDivisor) {
+    EXPECT_EQ(listing_of(settings_of(-100, 4, 4, -1, 5), listing_kind::integer_solutions),
+              "f_Toggle=,20, Presc= 5, Cntr= 1, Cntr_preset= 3, Postsc= -1\n"
+              "f_Toggle=,10, Presc= 5, Cntr= 2, Cntr_preset= 2, Postsc= -1\n"
+              "f_Toggle=,5, Presc= 5, Cntr= 4, Cntr_preset= 0, Postsc= -1\n");
+}
+
+}  // namespace

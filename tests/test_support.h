@@ -1,0 +1,29 @@
+// Helpers shared by the tests: files, in-process dialogues and runs of the
+// built binary.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "dialogue/dialogue.h"
+
+std::string read_file(const std::string& path);
+std::string transcript_path(const std::string& name);
+
+// Everything a run of the dialogue wrote, and how it ended.
+struct run_result {
+    std::string out;
+    std::string err;
+    int status = -1;
+};
+
+// Runs the dialogue in-process on the given input bytes.
+run_result dialogue_on(const std::string& input);
+
+// Runs the listing of one pass in-process and returns its lines.
+std::string listing_of(const timer_settings& settings, listing_kind kind);
+
+// Runs the built binary through the shell: `redirections` are appended to
+// the command line (for instance "< file" or ">&-"); stdout and stderr go
+// to temporary files unless the redirections say otherwise.
+run_result run_binary(const std::string& redirections);
