@@ -14,3 +14,8 @@ int32_t toggle_frequency(int32_t rate, int32_t divisor) {
     if (divisor == -1) return static_cast<int32_t>(0u - static_cast<uint32_t>(rate));
     return rate / divisor;
 }
+
+bool divides(int32_t rate, int32_t divisor) {
+    // -1 divides everything; rate % -1 would overflow for INT32_MIN.
+    return divisor != 0 && (divisor == -1 || rate % divisor == 0);
+}

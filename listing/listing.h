@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string_view>
 
 // The settings of one pass of the dialogue. Every numeric field is a 32-bit
 // signed value; a field keeps its value until a read replaces it.
@@ -32,19 +33,33 @@ struct combination {
     int32_t Postsc;
 };
 
-// Where the program's text goes. Writes are sticky on failure: once one
-// fails, error_number holds its errno and every later write is skipped, so
-// callers test error_number once after a whole step instead of after each
-// piece.
+// Where the program's text goes: a fixed buffer in front of a stream,
+// written to the stream in large pieces. Writes are sticky on failure: once
+// one fails, error_number holds its errno and every later write is skipped,
+// so callers test error_number once after a whole step.
+constexpr size_t output_buffer_size = size_t{1} << 16;
+// No result line or echo line is longer than this.
+constexpr size_t max_line_length = 256;
+
 struct output_sink {
     std::FILE* stream = nullptr;
     int error_number = 0;
+    size_t used = 0;
+    char buffer[output_buffer_size];
 };
 
-void write_text(output_sink& out, const char* text);
-// Writes a printf format that holds one placeholder for a 32-bit value.
-void write_value(output_sink& out, const char* format, int32_t value);
+void write_text(output_sink& out, std::string_view text);
+void write_number(output_sink& out, int32_t value);
+// Hands everything buffered to the stream and flushes the stream.
 void write_flush(output_sink& out);
+
+// Room for at least max_line_length more bytes at out.buffer + out.used;
+// false once a write has failed.
+bool reserve_line(output_sink& out);
+
+// Writes a value in signed decimal at `at`, returning the end.
+char* put_number(char* at, int32_t value);
+char* put_text(char* at, std::string_view text);
 
 // The prescaler values of a mode, in ascending order. Modes outside 1 to 4
 // have none (count 0).
@@ -59,9 +74,20 @@ prescaler_list prescaler_sequence(const timer_settings& settings);
 // two's-complement arithmetic.
 int32_t combination_divisor(int32_t Cntr, int32_t Presc, int32_t Postscaler);
 
+// The divisor divides the rate exactly; never true for a zero divisor.
+bool divides(int32_t rate, int32_t divisor);
+
 // Rate divided by a nonzero divisor, truncating toward zero; INT32_MIN / -1
 // wraps to INT32_MIN.
 int32_t toggle_frequency(int32_t rate, int32_t divisor);
+
+// The labels of one result-line variant: label i stands before value i,
+// and a line end follows the last value.
+struct line_variant {
+    std::string_view label[5];
+};
+// The variant of a kind and a mode from 1 to 4.
+const line_variant& result_line_variant(listing_kind kind, int32_t Prescaler);
 
 // Writes one result line in the variant of the kind and mode (1 to 4).
 void write_result_line(output_sink& out, listing_kind kind, int32_t Prescaler,
@@ -72,3 +98,14 @@ void write_result_line(output_sink& out, listing_kind kind, int32_t Prescaler,
 // listed.
 void list_combinations(output_sink& out, const timer_settings& settings,
                        listing_kind kind);
+
+// The two ways list_combinations lists. The walk visits every combination
+// (Nmax x prescalers) and lists those of the kind. The integer solutions of
+// a nonzero rate are found from the rate's divisors instead, in time
+// proportional to the lines listed; it returns false, having written
+// nothing, when it cannot take the settings (a rate of 0 is divided by
+// every nonzero divisor, so the walk lists it).
+void walk_combinations(output_sink& out, const timer_settings& settings, listing_kind kind,
+                       const prescaler_list& presc);
+bool list_integer_solutions(output_sink& out, const timer_settings& settings,
+                            const prescaler_list& presc);

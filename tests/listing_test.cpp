@@ -128,3 +128,22 @@ TEST(Listing, IntegerSolutionsHonourSignsOfRateAndDivisor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Listing, IntegerSolutionsOfTheLargestCounterEndAfterIt) {
+    // 2147483647 is prime: its divisors +-1 and +-2147483647 give counter
+    // lengths 1 and Nmax itself; -1 and -Nmax need lengths past Nmax.
+    EXPECT_EQ(listing_of(settings_of(INT32_MAX, 4, INT32_MAX, 1, 1), listing_kind::integer_solutions),
+              "f_Toggle=,2147483647, Presc= 1, Cntr= 1, Cntr_preset= 2147483646, Postsc= 1\n"
+              "f_Toggle=,1, Presc= 1, Cntr= 2147483647, Cntr_preset= 0, Postsc= 1\n");
+    // Rate 1, mode 1: only Cntr x Presc = 1 divides it.
+    EXPECT_EQ(listing_of(settings_of(1, 1, INT32_MAX, 1), listing_kind::integer_solutions),
+              "f_Toggle= 1, Presc= 1, Cntr= 1, Cntr_preset= 2147483646, Postsc= 1\n");
+    // With postscaler -1 the divisor of length n is -n: of the divisors +-1
+    // of rate -1 only -1 has a length in range.
+    EXPECT_EQ(listing_of(settings_of(-1, 4, INT32_MAX, -1, 1), listing_kind::integer_solutions),
+              "f_Toggle=,1, Presc= 1, Cntr= 1, Cntr_preset= 2147483646, Postsc= -1\n");
+}
+
+}  // namespace

@@ -36,6 +36,7 @@ std::string line_of(const variant_case& c) {
     output_sink sink;
     sink.stream = stream;
     write_result_line(sink, c.kind, c.mode, c.values);
+    write_flush(sink);
     std::fclose(stream);
     std::string line(data, size);
     std::free(data);

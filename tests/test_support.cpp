@@ -60,6 +60,7 @@ std::string listing_of(const timer_settings& settings, listing_kind kind) {
     output_sink sink;
     sink.stream = out.stream;
     list_combinations(sink, settings, kind);
+    write_flush(sink);
     return out.text();
 }
 

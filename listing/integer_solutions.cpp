@@ -1,0 +1,138 @@
+// Integer solutions without walking every combination.
+//
+// The divisor of a combination is Cntr x m modulo 2^32, m being the
+// prescaler times the postscaler. For a nonzero rate a combination is
+// listed exactly when that divisor, read as a signed 32-bit value t, is a
+// nonzero divisor of the rate. For each prescaler and each such t,
+// Cntr x m = t (mod 2^32) is a linear congruence: with 2^v the largest
+// power of two in m it has solutions only when 2^v divides t, and then they
+// are one residue modulo 2^(32 - v). So each prescaler contributes a sorted
+// set of first counter lengths that repeats with that period, and the
+// prescalers' streams are merged by counter length, then by prescaler.
+// The work is the lines listed, plus factoring the rate once.
+#include <algorithm>
+#include <bit>
+
+#include "listing.h"
+#include "rate_divisors.h"
+
+namespace {
+
+constexpr int max_signed_divisors = 2 * max_rate_divisors;
+
+struct first_solution {
+    uint32_t Cntr;      // first counter length of the progression, 1 to Nmax
+    int32_t divisor;    // its divisor, the same for every term
+};
+
+// The counter lengths of one prescaler, in ascending order: first[index]
+// plus round x period.
+struct solution_stream {
+    first_solution first[max_signed_divisors];
+    int count;
+    int index;
+    uint64_t period;
+    uint64_t round_start;
+};
+
+uint64_t stream_head(const solution_stream& s) {
+    return s.round_start + s.first[s.index].Cntr;
+}
+
+void advance(solution_stream& s) {
+    if (++s.index == s.count) {
+        s.index = 0;
+        s.round_start += s.period;
+    }
+}
+
+// The inverse of an odd value modulo 2^32, by Newton's iteration: each
+// step doubles the number of correct low bits, starting from 3.
+uint32_t odd_inverse(uint32_t odd) {
+    uint32_t x = odd;
+    for (int i = 0; i < 4; ++i) x *= 2u - odd * x;
+    return x;
+}
+
+// Collects the first counter length of every divisor's progression for one
+// prescaler; divisors whose progression starts past Nmax are left out.
+void fill_stream(solution_stream& s, uint32_t m, const int32_t* divisors, int divisor_count,
+                 int32_t Nmax) {
+    s.count = 0;
+    s.index = 0;
+    s.round_start = 0;
+    if (m == 0) return;   // every divisor is 0: nothing to list
+    const int v = std::countr_zero(m);
+    s.period = uint64_t{1} << (32 - v);
+    const uint32_t residue_mask = static_cast<uint32_t>(s.period - 1);
+    const uint32_t low_mask = (uint32_t{1} << v) - 1;
+    const uint32_t inverse = odd_inverse(m >> v);
+    for (int k = 0; k < divisor_count; ++k) {
+        const auto t = static_cast<uint32_t>(divisors[k]);
+        if ((t & low_mask) != 0) continue;
+        // t is nonzero modulo 2^32, so the residue is never 0.
+        const uint32_t Cntr = ((t >> v) * inverse) & residue_mask;
+        if (Cntr == 0 || Cntr > static_cast<uint32_t>(Nmax)) continue;
+        s.first[s.count++] = {Cntr, divisors[k]};
+    }
+    std::sort(s.first, s.first + s.count,
+              [](const first_solution& a, const first_solution& b) { return a.Cntr < b.Cntr; });
+}
+
+// Every signed 32-bit divisor of a nonzero rate, each bit pattern once.
+bool signed_divisors(int32_t rate, int32_t* divisors, int& count) {
+    divisor_list positive;
+    const uint32_t magnitude =
+        rate < 0 ? 0u - static_cast<uint32_t>(rate) : static_cast<uint32_t>(rate);
+    if (!positive_divisors(magnitude, positive)) return false;
+    count = 0;
+    for (int i = 0; i < positive.count; ++i) {
+        const uint32_t p = positive.value[i];
+        // 2^31 is the pattern of INT32_MIN, and has no positive twin.
+        if (p <= static_cast<uint32_t>(INT32_MAX)) divisors[count++] = static_cast<int32_t>(p);
+        divisors[count++] = static_cast<int32_t>(0u - p);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool list_integer_solutions(output_sink& out, const timer_settings& settings,
+                            const prescaler_list& presc) {
+    const int32_t rate = settings.Rechengeschwindigkeit_MCU;
+    int32_t divisors[max_signed_divisors];
+    int divisor_count = 0;
+    if (rate == 0 || !signed_divisors(rate, divisors, divisor_count)) return false;
+
+    solution_stream streams[max_prescalers];
+    for (int i = 0; i < presc.count; ++i) {
+        const uint32_t m = static_cast<uint32_t>(presc.value[i]) *
+                           static_cast<uint32_t>(settings.Postscaler);
+        fill_stream(streams[i], m, divisors, divisor_count, settings.Nmax);
+    }
+
+    const auto Nmax = static_cast<uint64_t>(settings.Nmax);
+    while (out.error_number == 0) {
+        // The stream with the shortest next counter length; on a tie the
+        // smaller prescaler, which comes first in the sequence.
+        int best = -1;
+        uint64_t best_Cntr = Nmax + 1;
+        for (int i = 0; i < presc.count; ++i) {
+            if (streams[i].count == 0) continue;
+            const uint64_t head = stream_head(streams[i]);
+            if (head < best_Cntr) {
+                best_Cntr = head;
+                best = i;
+            }
+        }
+        if (best < 0) break;
+        solution_stream& s = streams[best];
+        const auto Cntr = static_cast<int32_t>(best_Cntr);
+        const int32_t divisor = s.first[s.index].divisor;
+        write_result_line(out, listing_kind::integer_solutions, settings.Prescaler,
+                          {toggle_frequency(rate, divisor), presc.value[best], Cntr,
+                           settings.Nmax - Cntr, settings.Postscaler});
+        advance(s);
+    }
+    return true;
+}
