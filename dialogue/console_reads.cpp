@@ -25,8 +25,9 @@ int next_char(console& con) {
     return c;
 }
 
+// One character pushed back right after it was read always fits.
 void unread(console& con, int c) {
-    if (c != EOF) std::ungetc(c, con.in);
+    if (c != EOF) (void)std::ungetc(c, con.in);
 }
 
 // Before every read the prompt must be visible, also on a pipe.

@@ -5,15 +5,15 @@
 namespace {
 
 // How the dialogue ended, as the exit status; an error is described in one
-// line on err.
+// line on err. Should that line fail too, the status still tells.
 int exit_status(const console& con, std::FILE* err) {
     if (con.out.error_number != 0) {
-        std::fprintf(err, "timerrechner: standard output: %s\n",
-                     std::strerror(con.out.error_number));
+        (void)std::fprintf(err, "timerrechner: standard output: %s\n",
+                           std::strerror(con.out.error_number));
         return 1;
     }
     if (con.read_error != 0) {
-        std::fprintf(err, "timerrechner: standard input: %s\n", std::strerror(con.read_error));
+        (void)std::fprintf(err, "timerrechner: standard input: %s\n", std::strerror(con.read_error));
         return 1;
     }
     return 0;

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Static analysis of the program's sources (listing/ and dialogue/, not the
+# tests): clang-tidy with the checks in .clang-tidy, and cppcheck's
+# warning, style, performance and portability checks. Both read the
+# compiler's flags from the compile_commands.json of a build of their own.
+# Any finding fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${ANALYSIS_BUILD:-build-analysis}
+cmake -S . -B "$build" -DTIMERRECHNER_TESTS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+
+sources=(listing/*.cpp dialogue/*.cpp)
+
+echo "== clang-tidy on ${#sources[@]} files"
+clang-tidy --quiet -p "$build" "${sources[@]}" 2>&1 | sed "/^[0-9]* warnings generated\.$/d"
+
+echo "== cppcheck"
+cppcheck --project="$build/compile_commands.json" --std=c++20 \
+    --enable=warning,style,performance,portability --inline-suppr \
+    --suppress=missingIncludeSystem --error-exitcode=1 --quiet
+echo "static analysis: no findings"
