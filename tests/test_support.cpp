@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,4 +81,25 @@ run_result run_binary(const std::string& redirections) {
     std::remove(out_name);
     std::remove(err_name);
     return result;
+}
+
+int64_t peak_memory_kib(const std::string& input) {
+    char in_name[] = "/tmp/timerrechner-in-XXXXXX";
+    const int fd = mkstemp(in_name);
+    if (write(fd, input.data(), input.size()) != static_cast<ssize_t>(input.size())) return -1;
+    lseek(fd, 0, SEEK_SET);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fd, 0);
+        const int null_fd = open("/dev/null", O_WRONLY);
+        dup2(null_fd, 1);
+        execl(TIMERRECHNER_BINARY, "timerrechner", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fd);
+    std::remove(in_name);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
 }

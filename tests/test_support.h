@@ -27,3 +27,7 @@ std::string listing_of(const timer_settings& settings, listing_kind kind);
 // the command line (for instance "< file" or ">&-"); stdout and stderr go
 // to temporary files unless the redirections say otherwise.
 run_result run_binary(const std::string& redirections);
+
+// Runs the built binary on the input with its output to the null device and
+// returns the peak resident memory of the process in KiB.
+int64_t peak_memory_kib(const std::string& input);

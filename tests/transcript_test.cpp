@@ -57,6 +57,15 @@ TEST(Binary, ArgumentsAreIgnored) {
     EXPECT_EQ(r.status, 0);
 }
 
+TEST(Binary, MemoryStaysFlatOverLongListings) {
+    // 589,824 lines of a 16-bit timer against the 4 lines of a 2-bit one.
+    const int64_t small = peak_memory_kib("n\n100\n3\n4\n1\n");
+    const int64_t large = peak_memory_kib("y\n5000000\n1\n65536\n1\n");
+    ASSERT_GT(small, 0);
+    ASSERT_GT(large, 0);
+    EXPECT_LE(large - small, 1024);
+}
+
 // Drives the binary through pipes like a program answering its prompts:
 // each answer is written only after the prompt it answers has arrived, so
 // a prompt left in a buffer makes the wait run out.
