@@ -41,7 +41,8 @@ set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/compress_manual.cmake)
 
 include(CPack)
 
-if(TIMERRECHNER_TESTS)
+# The checks run the installed program, so only where it was built for.
+if(TIMERRECHNER_TESTS AND NOT CMAKE_CROSSCOMPILING)
     add_test(NAME install_tree
              COMMAND sh ${PROJECT_SOURCE_DIR}/tests/install_test.sh tree ${CMAKE_BINARY_DIR}
                      ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} ${CMAKE_COMMAND})
