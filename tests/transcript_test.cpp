@@ -51,6 +51,25 @@ TEST(Binary, FullOutputDeviceIsAnErrorWithStatusOne) {
     EXPECT_EQ(r.err, "timerrechner: standard output: No space left on device\n");
 }
 
+TEST(Dialogue, OutputThatFillsUpMidListingIsAnErrorWithStatusOne) {
+    // A stream with room for 4 KiB fails in the middle of 2,304 lines.
+    std::string input = "y\n5000000\n1\n256\n1\n";
+    std::FILE* in = fmemopen(input.data(), input.size(), "r");
+    char room[4096];
+    std::FILE* out = fmemopen(room, sizeof room, "w");
+    char* err_text = nullptr;
+    size_t err_size = 0;
+    std::FILE* err = open_memstream(&err_text, &err_size);
+    EXPECT_EQ(run_dialogue(in, out, err), 1);
+    std::fclose(in);
+    std::fclose(out);
+    std::fclose(err);
+    const std::string message(err_text, err_size);
+    std::free(err_text);
+    EXPECT_EQ(message.rfind("timerrechner: standard output: ", 0), 0u) << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1);
+}
+
 TEST(Binary, ArgumentsAreIgnored) {
     const run_result r = run_binary("--help -x < '" + transcript_path("worked_example.in") + "'");
     EXPECT_EQ(r.out, read_file(transcript_path("worked_example.out")));
