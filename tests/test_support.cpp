@@ -41,6 +41,14 @@ struct memory_output {
 
 }  // namespace
 
+run_result dialogue_between(std::FILE* in, std::FILE* out) {
+    memory_output err;
+    run_result result;
+    result.status = run_dialogue(in, out, err.stream);
+    result.err = err.text();
+    return result;
+}
+
 run_result dialogue_on(const std::string& input) {
     // fmemopen refuses an empty buffer, so an empty input reads from a
     // one-byte buffer opened with no content.
@@ -48,12 +56,9 @@ run_result dialogue_on(const std::string& input) {
     std::FILE* in = fmemopen(buffer.data(), buffer.size(), "r");
     if (input.empty()) std::fgetc(in);   // consume the placeholder byte
     memory_output out;
-    memory_output err;
-    run_result result;
-    result.status = run_dialogue(in, out.stream, err.stream);
+    run_result result = dialogue_between(in, out.stream);
     std::fclose(in);
     result.out = out.text();
-    result.err = err.text();
     return result;
 }
 

@@ -17,6 +17,10 @@ struct run_result {
     int status = -1;
 };
 
+// Runs the dialogue in-process between two streams; `out` of the result
+// stays empty, the caller owns what was written.
+run_result dialogue_between(std::FILE* in, std::FILE* out);
+
 // Runs the dialogue in-process on the given input bytes.
 run_result dialogue_on(const std::string& input);
 

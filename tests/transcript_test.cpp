@@ -57,15 +57,11 @@ TEST(Dialogue, OutputThatFillsUpMidListingIsAnErrorWithStatusOne) {
     std::FILE* in = fmemopen(input.data(), input.size(), "r");
     char room[4096];
     std::FILE* out = fmemopen(room, sizeof room, "w");
-    char* err_text = nullptr;
-    size_t err_size = 0;
-    std::FILE* err = open_memstream(&err_text, &err_size);
-    EXPECT_EQ(run_dialogue(in, out, err), 1);
+    const run_result r = dialogue_between(in, out);
     std::fclose(in);
     std::fclose(out);
-    std::fclose(err);
-    const std::string message(err_text, err_size);
-    std::free(err_text);
+    EXPECT_EQ(r.status, 1);
+    const std::string& message = r.err;
     EXPECT_EQ(message.rfind("timerrechner: standard output: ", 0), 0u) << message;
     EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1);
 }
