@@ -1,21 +1,28 @@
 # Thin front end over CMake: `make run` starts the calculator, `make test`
-# builds everything and runs every test.
+# builds everything and runs every test, `make bench` runs the benchmarks.
 BUILD ?= build
 CMAKE_FLAGS ?=
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test clean
+.PHONY: all build run test bench clean
 
 all: build
 
 build:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
-	cmake --build $(BUILD) --parallel
+	cmake --build $(BUILD) --parallel $(JOBS)
 
 run: build
-	./$(BUILD)/timerrechner
+	@./$(BUILD)/timerrechner
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure
+
+# Benchmarks, in an optimised build of their own.
+bench:
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTIMERRECHNER_BENCH=ON -DTIMERRECHNER_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build build-bench --parallel $(JOBS)
+	./build-bench/bench/timerrechner_bench $(BENCH_FLAGS)
 
 clean:
 	rm -rf $(BUILD)

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 // The settings of one pass of the dialogue. Every numeric field is a 32-bit
@@ -53,13 +55,26 @@ void write_number(output_sink& out, int32_t value);
 // Hands everything buffered to the stream and flushes the stream.
 void write_flush(output_sink& out);
 
+// Hands the buffer to the stream (without flushing the stream).
+void drain_buffer(output_sink& out);
+
 // Room for at least max_line_length more bytes at out.buffer + out.used;
 // false once a write has failed.
-bool reserve_line(output_sink& out);
+inline bool reserve_line(output_sink& out) {
+    if (out.used > output_buffer_size - max_line_length) drain_buffer(out);
+    return out.error_number == 0;
+}
 
-// Writes a value in signed decimal at `at`, returning the end.
-char* put_number(char* at, int32_t value);
-char* put_text(char* at, std::string_view text);
+// Writes a value in signed decimal at `at`, returning the end. Eleven
+// characters hold every 32-bit value, so this never fails.
+inline char* put_number(char* at, int32_t value) {
+    return std::to_chars(at, at + 11, value).ptr;
+}
+
+inline char* put_text(char* at, std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+}
 
 // The prescaler values of a mode, in ascending order. Modes outside 1 to 4
 // have none (count 0).
@@ -71,15 +86,25 @@ struct prescaler_list {
 prescaler_list prescaler_sequence(const timer_settings& settings);
 
 // The divisor of one combination, Cntr x Presc x Postscaler in 32-bit
-// two's-complement arithmetic.
-int32_t combination_divisor(int32_t Cntr, int32_t Presc, int32_t Postscaler);
+// two's-complement arithmetic: unsigned multiplication wraps modulo 2^32,
+// and the conversion back to int32_t is two's complement.
+inline int32_t combination_divisor(int32_t Cntr, int32_t Presc, int32_t Postscaler) {
+    return static_cast<int32_t>(static_cast<uint32_t>(Cntr) * static_cast<uint32_t>(Presc) *
+                                static_cast<uint32_t>(Postscaler));
+}
 
 // The divisor divides the rate exactly; never true for a zero divisor.
-bool divides(int32_t rate, int32_t divisor);
+// -1 divides everything (rate % -1 would overflow for INT32_MIN).
+inline bool divides(int32_t rate, int32_t divisor) {
+    return divisor != 0 && (divisor == -1 || rate % divisor == 0);
+}
 
 // Rate divided by a nonzero divisor, truncating toward zero; INT32_MIN / -1
 // wraps to INT32_MIN.
-int32_t toggle_frequency(int32_t rate, int32_t divisor);
+inline int32_t toggle_frequency(int32_t rate, int32_t divisor) {
+    if (divisor == -1) return static_cast<int32_t>(0u - static_cast<uint32_t>(rate));
+    return rate / divisor;
+}
 
 // The labels of one result-line variant: label i stands before value i,
 // and a line end follows the last value.

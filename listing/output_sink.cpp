@@ -1,5 +1,4 @@
 #include <cerrno>
-#include <charconv>
 #include <algorithm>
 #include <cstring>
 
@@ -13,8 +12,9 @@ void note_failure(output_sink& out) {
     out.error_number = errno != 0 ? errno : EIO;
 }
 
-// Hands the buffer to the stream.
-void drain(output_sink& out) {
+}  // namespace
+
+void drain_buffer(output_sink& out) {
     if (out.error_number == 0 && out.used > 0) {
         errno = 0;
         if (std::fwrite(out.buffer, 1, out.used, out.stream) != out.used) note_failure(out);
@@ -22,26 +22,9 @@ void drain(output_sink& out) {
     out.used = 0;
 }
 
-}  // namespace
-
-char* put_number(char* at, int32_t value) {
-    // Eleven characters hold every 32-bit value, so this never fails.
-    return std::to_chars(at, at + 11, value).ptr;
-}
-
-char* put_text(char* at, std::string_view text) {
-    std::memcpy(at, text.data(), text.size());
-    return at + text.size();
-}
-
-bool reserve_line(output_sink& out) {
-    if (out.used > output_buffer_size - max_line_length) drain(out);
-    return out.error_number == 0;
-}
-
 void write_text(output_sink& out, std::string_view text) {
     while (!text.empty() && out.error_number == 0) {
-        if (out.used == output_buffer_size) drain(out);
+        if (out.used == output_buffer_size) drain_buffer(out);
         const size_t piece = std::min(text.size(), output_buffer_size - out.used);
         std::memcpy(out.buffer + out.used, text.data(), piece);
         out.used += piece;
@@ -55,7 +38,7 @@ void write_number(output_sink& out, int32_t value) {
 }
 
 void write_flush(output_sink& out) {
-    drain(out);
+    drain_buffer(out);
     if (out.error_number != 0) return;
     errno = 0;
     if (std::fflush(out.stream) == EOF || std::ferror(out.stream)) note_failure(out);

@@ -105,19 +105,14 @@ TEST(ReadError, StopsTheDialogueWithStatusOne) {
     char* data = nullptr;
     size_t size = 0;
     std::FILE* out = open_memstream(&data, &size);
-    char* err_data = nullptr;
-    size_t err_size = 0;
-    std::FILE* err = open_memstream(&err_data, &err_size);
-    EXPECT_EQ(run_dialogue(in, out, err), 1);
+    const run_result r = dialogue_between(in, out);
     std::fclose(in);
     std::fclose(out);
-    std::fclose(err);
-    EXPECT_EQ(std::string(err_data, err_size),
-              std::string("timerrechner: standard input: ") + std::strerror(EBADF) + "\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string("timerrechner: standard input: ") + std::strerror(EBADF) + "\n");
     EXPECT_EQ(std::string(data, size), read_file(transcript_path("eof_at_answer.out")).substr(0, size));
     EXPECT_EQ(std::string(data, size).back(), ')');   // no line end after the prompt
     std::free(data);
-    std::free(err_data);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +41,14 @@ struct memory_output {
 
 }  // namespace
 
+run_result dialogue_between(std::FILE* in, std::FILE* out) {
+    memory_output err;
+    run_result result;
+    result.status = run_dialogue(in, out, err.stream);
+    result.err = err.text();
+    return result;
+}
+
 run_result dialogue_on(const std::string& input) {
     // fmemopen refuses an empty buffer, so an empty input reads from a
     // one-byte buffer opened with no content.
@@ -46,12 +56,9 @@ run_result dialogue_on(const std::string& input) {
     std::FILE* in = fmemopen(buffer.data(), buffer.size(), "r");
     if (input.empty()) std::fgetc(in);   // consume the placeholder byte
     memory_output out;
-    memory_output err;
-    run_result result;
-    result.status = run_dialogue(in, out.stream, err.stream);
+    run_result result = dialogue_between(in, out.stream);
     std::fclose(in);
     result.out = out.text();
-    result.err = err.text();
     return result;
 }
 
@@ -79,4 +86,25 @@ run_result run_binary(const std::string& redirections) {
     std::remove(out_name);
     std::remove(err_name);
     return result;
+}
+
+int64_t peak_memory_kib(const std::string& input) {
+    char in_name[] = "/tmp/timerrechner-in-XXXXXX";
+    const int fd = mkstemp(in_name);
+    if (write(fd, input.data(), input.size()) != static_cast<ssize_t>(input.size())) return -1;
+    lseek(fd, 0, SEEK_SET);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fd, 0);
+        const int null_fd = open("/dev/null", O_WRONLY);
+        dup2(null_fd, 1);
+        execl(TIMERRECHNER_BINARY, "timerrechner", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fd);
+    std::remove(in_name);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
 }

@@ -17,6 +17,10 @@ struct run_result {
     int status = -1;
 };
 
+// Runs the dialogue in-process between two streams; `out` of the result
+// stays empty, the caller owns what was written.
+run_result dialogue_between(std::FILE* in, std::FILE* out);
+
 // Runs the dialogue in-process on the given input bytes.
 run_result dialogue_on(const std::string& input);
 
@@ -27,3 +31,7 @@ std::string listing_of(const timer_settings& settings, listing_kind kind);
 // the command line (for instance "< file" or ">&-"); stdout and stderr go
 // to temporary files unless the redirections say otherwise.
 run_result run_binary(const std::string& redirections);
+
+// Runs the built binary on the input with its output to the null device and
+// returns the peak resident memory of the process in KiB.
+int64_t peak_memory_kib(const std::string& input);

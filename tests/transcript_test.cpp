@@ -51,10 +51,34 @@ TEST(Binary, FullOutputDeviceIsAnErrorWithStatusOne) {
     EXPECT_EQ(r.err, "timerrechner: standard output: No space left on device\n");
 }
 
+TEST(Dialogue, OutputThatFillsUpMidListingIsAnErrorWithStatusOne) {
+    // A stream with room for 4 KiB fails in the middle of 2,304 lines.
+    std::string input = "y\n5000000\n1\n256\n1\n";
+    std::FILE* in = fmemopen(input.data(), input.size(), "r");
+    char room[4096];
+    std::FILE* out = fmemopen(room, sizeof room, "w");
+    const run_result r = dialogue_between(in, out);
+    std::fclose(in);
+    std::fclose(out);
+    EXPECT_EQ(r.status, 1);
+    const std::string& message = r.err;
+    EXPECT_EQ(message.rfind("timerrechner: standard output: ", 0), 0u) << message;
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1);
+}
+
 TEST(Binary, ArgumentsAreIgnored) {
     const run_result r = run_binary("--help -x < '" + transcript_path("worked_example.in") + "'");
     EXPECT_EQ(r.out, read_file(transcript_path("worked_example.out")));
     EXPECT_EQ(r.status, 0);
+}
+
+TEST(Binary, MemoryStaysFlatOverLongListings) {
+    // 589,824 lines of a 16-bit timer against the 4 lines of a 2-bit one.
+    const int64_t small = peak_memory_kib("n\n100\n3\n4\n1\n");
+    const int64_t large = peak_memory_kib("y\n5000000\n1\n65536\n1\n");
+    ASSERT_GT(small, 0);
+    ASSERT_GT(large, 0);
+    EXPECT_LE(large - small, 1024);
 }
 
 // Drives the binary through pipes like a program answering its prompts:

@@ -1,0 +1,69 @@
+# Installation, the Debian package and the checks of both.
+#
+#   cmake --install build --prefix ~/.local   # bin/ and share/man/man1/
+#   cd build && cpack -G DEB                  # timerrechner_<version>_<arch>.deb
+#
+# Only the program and its manual are installed; the tests have no install
+# rules.
+
+include(GNUInstallDirs)
+
+install(TARGETS timerrechner RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/doc/timerrechner.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+set(TIMERRECHNER_MAINTAINER "timerrechner maintainers <timerrechner@example.org>"
+    CACHE STRING "Maintainer named in the Debian package")
+
+set(CPACK_PACKAGE_NAME timerrechner)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "timerrechner")
+set(CPACK_PACKAGE_CONTACT "${TIMERRECHNER_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "toggle frequencies of microcontroller timers")
+set(CPACK_PACKAGE_DESCRIPTION
+    "timerrechner is a console calculator for the hardware timers of
+microcontrollers. Given the instruction rate, the prescaler values of the
+timer, the counter modulus and the postscaler, it lists every toggle
+frequency the timer can make, rate / (counter length x prescaler x
+postscaler), with the preset to load into the counter. It can list every
+combination or only those that divide the rate exactly. Answers are read
+from standard input, so it can also be driven from scripts.")
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TIMERRECHNER_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Debian ships manual pages gzip-compressed; the install tree keeps them plain.
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/compress_manual.cmake)
+
+include(CPack)
+
+# The checks run the installed program, so only where it was built for.
+if(TIMERRECHNER_TESTS AND NOT CMAKE_CROSSCOMPILING)
+    add_test(NAME install_tree
+             COMMAND sh ${PROJECT_SOURCE_DIR}/tests/install_test.sh tree ${CMAKE_BINARY_DIR}
+                     ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} ${CMAKE_COMMAND})
+
+    find_program(TIMERRECHNER_DPKG_DEB dpkg-deb)
+    find_program(TIMERRECHNER_DPKG_SHLIBDEPS dpkg-shlibdeps)
+    if(TIMERRECHNER_DPKG_DEB AND TIMERRECHNER_DPKG_SHLIBDEPS)
+        add_test(NAME install_debian_package
+                 COMMAND sh ${PROJECT_SOURCE_DIR}/tests/install_test.sh deb ${CMAKE_BINARY_DIR}
+                         ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} ${CMAKE_CPACK_COMMAND})
+    else()
+        message(STATUS "dpkg-deb or dpkg-shlibdeps not found: no test of the Debian package")
+    endif()
+
+    find_program(TIMERRECHNER_GROFF groff)
+    if(TIMERRECHNER_GROFF)
+        add_test(NAME manual_page
+                 COMMAND sh ${PROJECT_SOURCE_DIR}/tests/manual_test.sh
+                         ${PROJECT_SOURCE_DIR}/doc/timerrechner.1
+                         $<TARGET_FILE:timerrechner> ${PROJECT_VERSION})
+    else()
+        message(STATUS "groff not found: no check of the manual page")
+    endif()
+endif()
