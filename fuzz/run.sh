@@ -21,6 +21,7 @@ cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDe
 cmake --build "$build" --parallel --target fuzz_dialogue
 fuzzer="$build/fuzz/fuzz_dialogue"
 
+rm -rf "$build/seeds"
 mkdir -p "$build/seeds" "$build/corpus" "$build/artifacts"
 cp tests/transcripts/*.in "$build/seeds/"
 
