@@ -235,6 +235,14 @@ struct hostile_input : streamed_input {
     }
 };
 
+// Makes `from` the descriptor `to`. The test runner may have started with
+// standard input closed, and then a new pipe end is descriptor 0 already.
+void move_descriptor(int from, int to) {
+    if (from == to) return;
+    dup2(from, to);
+    close(from);
+}
+
 // Runs the binary on a streamed input, its output going to a file, and
 // reports how it ended and its peak memory.
 child_end run_streamed(streamed_input& input, const std::string& out_file,
@@ -242,13 +250,10 @@ child_end run_streamed(streamed_input& input, const std::string& out_file,
     int pipe_ends[2];
     if (pipe(pipe_ends) != 0) return {};
     const pid_t program = start_child([&] {
-        const int out = open(out_file.c_str(), O_WRONLY | O_TRUNC);
-        const int err = open(err_file.c_str(), O_WRONLY | O_TRUNC);
-        dup2(pipe_ends[0], 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        close(pipe_ends[0]);
         close(pipe_ends[1]);
+        move_descriptor(pipe_ends[0], 0);
+        move_descriptor(open(out_file.c_str(), O_WRONLY | O_TRUNC), 1);
+        move_descriptor(open(err_file.c_str(), O_WRONLY | O_TRUNC), 2);
         execl(TIMERRECHNER_BINARY, "timerrechner", static_cast<char*>(nullptr));
     });
     const pid_t writer = start_child([&] {
