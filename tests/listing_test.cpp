@@ -89,6 +89,10 @@ TEST(Listing, ZeroDivisorsAreListedInNeitherKind) {
     for (listing_kind kind : {listing_kind::all_solutions, listing_kind::integer_solutions}) {
         EXPECT_EQ(listing_of(settings_of(100, 1, 4, 0), kind), "");
         EXPECT_EQ(listing_of(settings_of(100, 4, 4, 1, 0), kind), "");
+        // No prescaler has a nonzero divisor, over the longest counter:
+        // a postscaler of 0, and 2^31 x 4, which wraps to 0.
+        EXPECT_EQ(listing_of(settings_of(0, 4, INT32_MAX, 4, INT32_MIN), kind), "");
+        EXPECT_EQ(listing_of(settings_of(0, 1, INT32_MAX, 0), kind), "");
     }
 }
 
