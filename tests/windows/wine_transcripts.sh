@@ -36,9 +36,15 @@ export HOME=${HOME:-$WINEPREFIX}
 unset DISPLAY WAYLAND_DISPLAY
 
 work=$(mktemp -d)
+holder=
+sleeper=
 cleanup() {
-    # This prefix's wineserver would linger for a few seconds after the
-    # last run.
+    # The end of the pipe's input ends the holding run at its first read.
+    if [ -n "$sleeper" ]; then
+        kill "$sleeper" 2>/dev/null
+        wait "$holder" 2>/dev/null
+    fi
+    # This prefix's wineserver would linger for a few seconds more.
     "${wine%/*}/wineserver" -k 2>/dev/null || wineserver -k 2>/dev/null || true
     rm -rf "$work"
 }
@@ -53,6 +59,18 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
         exit 1
     fi
 fi
+
+# When its last program ends, wine shuts its prefix's services down, and a
+# program started at that moment may lose its connection to the wineserver
+# ("wine client error ... Connection reset by peer"). One more run of the
+# program, waiting for its first answer on a pipe that stays open until the
+# end, keeps the prefix up between the checked runs. Only the sleep holds
+# the pipe's writing end, so no program that wine starts inherits it.
+mkfifo "$work/hold"
+"$wine" "$exe" <"$work/hold" >/dev/null 2>&1 &
+holder=$!
+sleep 900 >"$work/hold" &
+sleeper=$!
 
 passed=0
 failed=0
@@ -94,7 +112,7 @@ expect_output() {
     local name=$1 want_status=$2 want=$3
     crlf "$want" >"$work/want"
     if [ "$status" -ne "$want_status" ]; then
-        fail "$name" "exit status $status, want $want_status"
+        fail "$name" "exit status $status, want $want_status; stderr: $(head -c 300 "$work/err")"
     elif ! cmp -s "$work/out" "$work/want"; then
         fail "$name" "output differs (- wanted, + written, CR LF shown as LF):"
         diff <(tr -d '\r' <"$work/want") <(tr -d '\r' <"$work/out") | head -20
