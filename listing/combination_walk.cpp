@@ -63,6 +63,16 @@ bool shifted_quotients(int32_t rate, int64_t base, int count, int32_t* quotient)
 
 void walk_combinations(output_sink& out, const timer_settings& settings, listing_kind kind,
                        const prescaler_list& presc) {
+    // A prescaler whose product with the postscaler wraps to 0 has a zero
+    // divisor at every counter length. When all of them do, nothing is
+    // listed, and the walk would visit up to 19 billion combinations for
+    // it.
+    bool any_divisor = false;
+    for (int i = 0; i < presc.count; ++i) {
+        any_divisor = any_divisor || combination_divisor(1, presc.value[i], settings.Postscaler) != 0;
+    }
+    if (!any_divisor) return;
+
     const int32_t rate = settings.Rechengeschwindigkeit_MCU;
     const bool every = kind == listing_kind::all_solutions;
     const bool powers_of_two = settings.Prescaler != 4;

@@ -1,6 +1,28 @@
 #include "rate_divisors.h"
 
+#include <array>
+
 namespace {
+
+// Every prime below 46341, the first prime whose square exceeds 2^31:
+// trial division by them factors any magnitude up to 2^31.
+constexpr uint32_t prime_limit = 46341;
+constexpr int prime_count = 4792;
+
+constexpr std::array<uint16_t, prime_count> small_primes() {
+    std::array<bool, prime_limit> composite{};
+    std::array<uint16_t, prime_count> primes{};
+    int count = 0;
+    for (uint32_t n = 2; n < prime_limit; ++n) {
+        if (composite[n]) continue;
+        primes[count++] = static_cast<uint16_t>(n);
+        for (uint32_t k = n * n; k < prime_limit; k += n) composite[k] = true;
+    }
+    return primes;
+}
+
+constexpr std::array<uint16_t, prime_count> primes = small_primes();
+static_assert(primes[prime_count - 1] == 46337);
 
 // Multiplies every divisor found so far by prime^1 ... prime^power.
 bool add_prime_power(divisor_list& list, uint32_t prime, int power) {
@@ -22,9 +44,8 @@ bool positive_divisors(uint32_t magnitude, divisor_list& list) {
     list.value[0] = 1;
     list.count = 1;
     uint32_t rest = magnitude;
-    // Trial division up to the square root: at most some 23,000 odd
-    // candidates for a 31-bit prime.
-    for (uint32_t p = 2; static_cast<uint64_t>(p) * p <= rest; p += (p == 2 ? 1 : 2)) {
+    for (const uint32_t p : primes) {
+        if (p * p > rest) break;
         int power = 0;
         while (rest % p == 0) {
             rest /= p;
@@ -32,5 +53,6 @@ bool positive_divisors(uint32_t magnitude, divisor_list& list) {
         }
         if (power > 0 && !add_prime_power(list, p, power)) return false;
     }
+    // What is left is 1 or a prime.
     return rest <= 1 || add_prime_power(list, rest, 1);
 }

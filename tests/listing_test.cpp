@@ -89,6 +89,10 @@ TEST(Listing, ZeroDivisorsAreListedInNeitherKind) {
     for (listing_kind kind : {listing_kind::all_solutions, listing_kind::integer_solutions}) {
         EXPECT_EQ(listing_of(settings_of(100, 1, 4, 0), kind), "");
         EXPECT_EQ(listing_of(settings_of(100, 4, 4, 1, 0), kind), "");
+        // No prescaler has a nonzero divisor, over the longest counter:
+        // a postscaler of 0, and 2^31 x 4, which wraps to 0.
+        EXPECT_EQ(listing_of(settings_of(0, 4, INT32_MAX, 4, INT32_MIN), kind), "");
+        EXPECT_EQ(listing_of(settings_of(0, 1, INT32_MAX, 0), kind), "");
     }
 }
 
@@ -144,6 +148,41 @@ TEST(Listing, IntegerSolutionsOfTheLargestCounterEndAfterIt) {
     // of rate -1 only -1 has a length in range.
     EXPECT_EQ(listing_of(settings_of(-1, 4, INT32_MAX, -1, 1), listing_kind::integer_solutions),
               "f_Toggle=,1, Presc= 1, Cntr= 1, Cntr_preset= 2147483646, Postsc= -1\n");
+}
+
+}  // namespace
+
+#include "listing/rate_divisors.h"
+
+namespace {
+
+// Divisors by trial up to the square root, for comparison.
+std::vector<uint32_t> divisors_by_trial(uint32_t n) {
+    std::vector<uint32_t> d;
+    for (uint64_t k = 1; k * k <= n; ++k) {
+        if (n % k != 0) continue;
+        d.push_back(static_cast<uint32_t>(k));
+        if (k * k != n) d.push_back(static_cast<uint32_t>(n / k));
+    }
+    std::sort(d.begin(), d.end());
+    return d;
+}
+
+TEST(RateDivisors, EveryPositiveDivisorOnce) {
+    // Among them: the most divisors of any 31-bit magnitude (1600), 2^31,
+    // the largest 31-bit prime, the square of the largest trial prime and
+    // products of large factors.
+    for (uint32_t n : {1u, 2u, 12u, 5000000u, 2095133040u, 2147483648u, 2147483647u,
+                       2147117569u, 46337u * 46327u, 720720u, 4294u * 500009u}) {
+        divisor_list list;
+        ASSERT_TRUE(positive_divisors(n, list)) << n;
+        std::vector<uint32_t> found(list.value, list.value + list.count);
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, divisors_by_trial(n)) << n;
+    }
+    divisor_list most;
+    ASSERT_TRUE(positive_divisors(2095133040u, most));
+    EXPECT_EQ(most.count, max_rate_divisors);
 }
 
 }  // namespace

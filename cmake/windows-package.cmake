@@ -1,0 +1,18 @@
+# The Windows download: `cpack -G ZIP` in the Windows build folder makes
+# timerrechner-<version>-windows-x86_64.zip with timerrechner.exe and
+# README.md at its top, ready to unpack anywhere and run from cmd or
+# PowerShell. Nothing here applies to other builds.
+if(WIN32)
+    install(TARGETS timerrechner RUNTIME DESTINATION .)
+    install(FILES README.md DESTINATION .)
+
+    set(CPACK_GENERATOR ZIP)
+    set(CPACK_PACKAGE_NAME timerrechner)
+    set(CPACK_PACKAGE_VENDOR timerrechner)
+    set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Console calculator for microcontroller timers")
+    set(CPACK_PACKAGE_FILE_NAME "timerrechner-${PROJECT_VERSION}-windows-x86_64")
+    set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+    if(NOT CPack_CMake_INCLUDED)
+        include(CPack)
+    endif()
+endif()
