@@ -11,6 +11,9 @@ constexpr int prime_count = 4792;
 
 constexpr std::array<uint16_t, prime_count> small_primes() {
     std::array<bool, prime_limit> composite{};
+    // The table of the same name below is declared after this function,
+    // so this local hides nothing.
+    // cppcheck-suppress shadowVariable
     std::array<uint16_t, prime_count> primes{};
     int count = 0;
     for (uint32_t n = 2; n < prime_limit; ++n) {
