@@ -17,7 +17,8 @@ struct settings_generator {
     }
     int32_t power_of_two(int max_exponent, bool negative) {
         const auto p = static_cast<int32_t>(uint32_t{1} << (random() % (max_exponent + 1)));
-        return negative ? -p : p;
+        // 2^31 is INT32_MIN, whose negation wraps to itself.
+        return negative ? static_cast<int32_t>(0u - static_cast<uint32_t>(p)) : p;
     }
 
     // Rates rich in divisors, extremes, signs and plain random values.
