@@ -11,17 +11,14 @@ constexpr int prime_count = 4792;
 
 constexpr std::array<uint16_t, prime_count> small_primes() {
     std::array<bool, prime_limit> composite{};
-    // The table of the same name below is declared after this function,
-    // so this local hides nothing.
-    // cppcheck-suppress shadowVariable
-    std::array<uint16_t, prime_count> primes{};
+    std::array<uint16_t, prime_count> found{};
     int count = 0;
     for (uint32_t n = 2; n < prime_limit; ++n) {
         if (composite[n]) continue;
-        primes[count++] = static_cast<uint16_t>(n);
+        found[count++] = static_cast<uint16_t>(n);
         for (uint32_t k = n * n; k < prime_limit; k += n) composite[k] = true;
     }
-    return primes;
+    return found;
 }
 
 constexpr std::array<uint16_t, prime_count> primes = small_primes();
