@@ -22,11 +22,12 @@ constexpr const char* null_device = "NUL";
 constexpr const char* null_device = "/dev/null";
 #endif
 
-timer_settings sixteen_bit_timer() {
+// Rate 5000000, prescaler mode 1, postscaler 1.
+timer_settings timer_of(int32_t Nmax) {
     timer_settings s;
     s.Rechengeschwindigkeit_MCU = 5000000;
     s.Prescaler = 1;
-    s.Nmax = 65536;
+    s.Nmax = Nmax;
     s.Postscaler = 1;
     return s;
 }
@@ -40,22 +41,26 @@ std::FILE* open_null() {
 // One sink for all benchmarks: it holds a 64 KiB buffer.
 output_sink sink;
 
-void BM_AllSolutions_Listing(benchmark::State& state) {
-    const timer_settings s = sixteen_bit_timer();
+// The listing itself, through the program's output sink.
+void run_listing(benchmark::State& state, const timer_settings& s, listing_kind kind) {
     sink = {};
     sink.stream = open_null();
     for (auto _ : state) {
-        list_combinations(sink, s, listing_kind::all_solutions);
+        list_combinations(sink, s, kind);
         write_flush(sink);
     }
     std::fclose(sink.stream);
+}
+
+void BM_AllSolutions_Listing(benchmark::State& state) {
+    run_listing(state, timer_of(65536), listing_kind::all_solutions);
     state.SetItemsProcessed(state.iterations() * 65536 * 9);
 }
 BENCHMARK(BM_AllSolutions_Listing)->Unit(benchmark::kMillisecond);
 
 // The writer the listing replaced: one printf call per piece of a line.
 void BM_AllSolutions_PrintfPerPiece(benchmark::State& state) {
-    const timer_settings s = sixteen_bit_timer();
+    const timer_settings s = timer_of(65536);
     std::FILE* out = open_null();
     const prescaler_list presc = prescaler_sequence(s);
     for (auto _ : state) {
@@ -79,7 +84,7 @@ BENCHMARK(BM_AllSolutions_PrintfPerPiece)->Unit(benchmark::kMillisecond);
 // The floor: the same bytes, already made, copied through a buffer of the
 // same size to the same device.
 void BM_AllSolutions_CopySameBytes(benchmark::State& state) {
-    const std::string text = direct_walk_listing(sixteen_bit_timer(), listing_kind::all_solutions);
+    const std::string text = direct_walk_listing(timer_of(65536), listing_kind::all_solutions);
     std::FILE* out = open_null();
     static char buffer[output_buffer_size];
     for (auto _ : state) {
@@ -96,31 +101,16 @@ void BM_AllSolutions_CopySameBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_AllSolutions_CopySameBytes)->Unit(benchmark::kMillisecond);
 
-timer_settings integer_timer(int32_t Nmax) {
-    timer_settings s;
-    s.Rechengeschwindigkeit_MCU = 5000000;
-    s.Prescaler = 1;
-    s.Nmax = Nmax;
-    s.Postscaler = 1;
-    return s;
-}
-
 void BM_IntegerSolutions_Listing(benchmark::State& state) {
-    const timer_settings s = integer_timer(static_cast<int32_t>(state.range(0)));
-    sink = {};
-    sink.stream = open_null();
-    for (auto _ : state) {
-        list_combinations(sink, s, listing_kind::integer_solutions);
-        write_flush(sink);
-    }
-    std::fclose(sink.stream);
+    run_listing(state, timer_of(static_cast<int32_t>(state.range(0))),
+                listing_kind::integer_solutions);
 }
 BENCHMARK(BM_IntegerSolutions_Listing)->Arg(16777216)->Arg(INT32_MAX)->Unit(benchmark::kMillisecond);
 
 // The plain walk over Nmax x 9 combinations with a floating-point remainder
 // each.
 void BM_IntegerSolutions_DirectWalk(benchmark::State& state) {
-    const timer_settings s = integer_timer(static_cast<int32_t>(state.range(0)));
+    const timer_settings s = timer_of(static_cast<int32_t>(state.range(0)));
     for (auto _ : state) {
         benchmark::DoNotOptimize(direct_walk_listing(s, listing_kind::integer_solutions));
     }

@@ -106,8 +106,8 @@ bool list_integer_solutions(output_sink& out, const timer_settings& settings,
 
     solution_stream streams[max_prescalers];
     for (int i = 0; i < presc.count; ++i) {
-        const uint32_t m = static_cast<uint32_t>(presc.value[i]) *
-                           static_cast<uint32_t>(settings.Postscaler);
+        const auto m =
+            static_cast<uint32_t>(combination_divisor(1, presc.value[i], settings.Postscaler));
         fill_stream(streams[i], m, divisors, divisor_count, settings.Nmax);
     }
 
