@@ -1,18 +1,24 @@
-// The listing's cost against its baselines, side by side in one run:
-//   every combination of a 16-bit timer, mode 1 (589,824 lines), written
-//   to the null device by the listing, by a writer that calls printf once
-//   per piece, and by a plain copy of the same bytes;
-//   the integer solutions of a 32-bit timer, and of a 24-bit one against
-//   the plain walk over every combination.
+// The listing's cost against its floors, side by side in one run.
+//
+// In-process, to the null device:
+//   every combination of a 16-bit timer in mode 1 (589,824 lines), by the
+//   listing and by a plain copy of the same bytes through a buffer of the
+//   same size;
+//   a dense exact listing (3,932,160 lines), per line;
+//   the exact solutions of a 32-bit timer with few lines, and of a 24-bit
+//   one against the plain walk over every combination.
+// The built program through a pipe, against `cat` of the same bytes
+// through the same pipe and reader, both runs alternating (counter x_cat:
+// the program's time over cat's).
 #include <benchmark/benchmark.h>
 
-#include <cinttypes>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
-#include "listing/listing.h"
-#include "tests/direct_walk.h"
+#include "harness/harness.h"
 
 namespace {
 
@@ -22,15 +28,24 @@ constexpr const char* null_device = "NUL";
 constexpr const char* null_device = "/dev/null";
 #endif
 
-// Rate 5000000, prescaler mode 1, postscaler 1.
-timer_settings timer_of(int32_t Nmax) {
+timer_settings timer_of(int32_t rate, int32_t mode, int32_t Nmax, int32_t Postscaler,
+                        int32_t fixed_prescaler = 1) {
     timer_settings s;
-    s.Rechengeschwindigkeit_MCU = 5000000;
-    s.Prescaler = 1;
+    s.Rechengeschwindigkeit_MCU = rate;
+    s.Prescaler = mode;
+    s.fixed_prescaler = fixed_prescaler;
     s.Nmax = Nmax;
-    s.Postscaler = 1;
+    s.Postscaler = Postscaler;
     return s;
 }
+
+// Every combination of a 16-bit timer at 5 MHz, prescaler mode 1.
+const timer_settings full_timer = timer_of(5000000, 1, 65536, 1);
+constexpr int64_t full_lines = int64_t{65536} * 9;
+// Rate -2^31, prescaler 65536, postscaler 256: each period of 256 counter
+// lengths has 15 exact solutions, over 2^26 counter lengths.
+const timer_settings dense_timer = timer_of(INT32_MIN, 4, 1 << 26, 256, 65536);
+constexpr int64_t dense_lines = 3932160;
 
 std::FILE* open_null() {
     std::FILE* f = std::fopen(null_device, "w");
@@ -53,38 +68,15 @@ void run_listing(benchmark::State& state, const timer_settings& s, listing_kind 
 }
 
 void BM_AllSolutions_Listing(benchmark::State& state) {
-    run_listing(state, timer_of(65536), listing_kind::all_solutions);
-    state.SetItemsProcessed(state.iterations() * 65536 * 9);
+    run_listing(state, full_timer, listing_kind::all_solutions);
+    state.SetItemsProcessed(state.iterations() * full_lines);
 }
 BENCHMARK(BM_AllSolutions_Listing)->Unit(benchmark::kMillisecond);
-
-// The writer the listing replaced: one printf call per piece of a line.
-void BM_AllSolutions_PrintfPerPiece(benchmark::State& state) {
-    const timer_settings s = timer_of(65536);
-    std::FILE* out = open_null();
-    const prescaler_list presc = prescaler_sequence(s);
-    for (auto _ : state) {
-        for (int32_t Cntr = 1; Cntr <= s.Nmax; ++Cntr) {
-            for (int i = 0; i < presc.count; ++i) {
-                const int32_t divisor = combination_divisor(Cntr, presc.value[i], s.Postscaler);
-                std::fprintf(out, "f_Toggle= %" PRId32, toggle_frequency(s.Rechengeschwindigkeit_MCU, divisor));
-                std::fprintf(out, ", Presc=,%" PRId32, presc.value[i]);
-                std::fprintf(out, ", Cntr=,%" PRId32, Cntr);
-                std::fprintf(out, ", Cntr_preset=,%" PRId32, s.Nmax - Cntr);
-                std::fprintf(out, ", Postsc= %" PRId32 "\n", s.Postscaler);
-            }
-        }
-        std::fflush(out);
-    }
-    std::fclose(out);
-    state.SetItemsProcessed(state.iterations() * 65536 * 9);
-}
-BENCHMARK(BM_AllSolutions_PrintfPerPiece)->Unit(benchmark::kMillisecond);
 
 // The floor: the same bytes, already made, copied through a buffer of the
 // same size to the same device.
 void BM_AllSolutions_CopySameBytes(benchmark::State& state) {
-    const std::string text = direct_walk_listing(timer_of(65536), listing_kind::all_solutions);
+    const std::string text = direct_walk_listing(full_timer, listing_kind::all_solutions);
     std::FILE* out = open_null();
     static char buffer[output_buffer_size];
     for (auto _ : state) {
@@ -97,25 +89,89 @@ void BM_AllSolutions_CopySameBytes(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     std::fclose(out);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    state.SetItemsProcessed(state.iterations() * full_lines);
 }
 BENCHMARK(BM_AllSolutions_CopySameBytes)->Unit(benchmark::kMillisecond);
 
-void BM_IntegerSolutions_Listing(benchmark::State& state) {
-    run_listing(state, timer_of(static_cast<int32_t>(state.range(0))),
+void BM_IntegerSolutions_Dense(benchmark::State& state) {
+    run_listing(state, dense_timer, listing_kind::integer_solutions);
+    state.SetItemsProcessed(state.iterations() * dense_lines);
+}
+BENCHMARK(BM_IntegerSolutions_Dense)->Unit(benchmark::kMillisecond);
+
+// Rate 5000000, mode 1: 72 lines up to Nmax 16777216, 80 up to 2^31 - 1.
+void BM_IntegerSolutions_FewLines(benchmark::State& state) {
+    run_listing(state, timer_of(5000000, 1, static_cast<int32_t>(state.range(0)), 1),
                 listing_kind::integer_solutions);
 }
-BENCHMARK(BM_IntegerSolutions_Listing)->Arg(16777216)->Arg(INT32_MAX)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntegerSolutions_FewLines)->Arg(16777216)->Arg(INT32_MAX)->Unit(benchmark::kMillisecond);
 
 // The plain walk over Nmax x 9 combinations with a floating-point remainder
 // each.
 void BM_IntegerSolutions_DirectWalk(benchmark::State& state) {
-    const timer_settings s = timer_of(static_cast<int32_t>(state.range(0)));
+    const timer_settings s = timer_of(5000000, 1, static_cast<int32_t>(state.range(0)), 1);
     for (auto _ : state) {
         benchmark::DoNotOptimize(direct_walk_listing(s, listing_kind::integer_solutions));
     }
 }
 BENCHMARK(BM_IntegerSolutions_DirectWalk)->Arg(16777216)->Unit(benchmark::kMillisecond);
+
+// ------------------------------------------------------- through a pipe
+
+double seconds_of(const program_run& run, size_t expected_bytes, benchmark::State& state) {
+    const auto start = std::chrono::steady_clock::now();
+    const run_result r = run_program(run);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    if (r.status != 0 || r.out_bytes != expected_bytes) {
+        state.SkipWithError((run.program + " wrote " + std::to_string(r.out_bytes) +
+                             " bytes, status " + std::to_string(r.status)).c_str());
+    }
+    return took.count();
+}
+
+// The program's whole run on the dialogue `input`, its output read from a
+// pipe, against cat of the same bytes (made once, into a file) read from a
+// pipe the same way.
+void BM_Pipe_ProgramAgainstCat(benchmark::State& state, const char* input) {
+    const std::string bytes_path =
+        (std::filesystem::temp_directory_path() / "timerrechner-bench.out").string();
+    program_run make;
+    make.feed = bytes_feed(input);
+    make.output = redirect::file;
+    make.output_path = bytes_path;
+    run_program(make);
+    const size_t size = std::filesystem::file_size(bytes_path);
+
+    program_run program;
+    program.feed = bytes_feed(input);
+    program.keep_output = false;
+    program.output_cap = SIZE_MAX;
+    program_run cat = program;
+    cat.program = "cat";
+    cat.arguments = {bytes_path};
+    cat.feed = nullptr;
+
+    double program_total = 0;
+    double cat_total = 0;
+    for (auto _ : state) {
+        const double took = seconds_of(program, size, state);
+        state.SetIterationTime(took);
+        program_total += took;
+        cat_total += seconds_of(cat, size, state);
+    }
+    std::filesystem::remove(bytes_path);
+    const auto runs = static_cast<double>(state.iterations());
+    state.counters["cat_ms"] = cat_total / runs * 1000;
+    state.counters["x_cat"] = program_total / cat_total;
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
+}
+BENCHMARK_CAPTURE(BM_Pipe_ProgramAgainstCat, full_listing, "y\n5000000\n1\n65536\n1\n")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pipe_ProgramAgainstCat, dense_exact_listing,
+                  "n\n-2147483648\n4\n65536\n67108864\n256\n")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "dialogue.h"
+#include "dialogue/dialogue_private.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "dialogue.h"
+#include "dialogue/dialogue.h"
 
 int main() {
     return run_dialogue(stdin, stdout, stderr);

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "dialogue.h"
+#include "dialogue/dialogue_private.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "dialogue.h"
+#include "dialogue/dialogue_private.h"
 
 listing_kind selected_kind(char answer) {
     // Clearing bit 5 folds y onto Y; no other character passes.

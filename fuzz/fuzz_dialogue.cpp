@@ -1,5 +1,5 @@
 // libFuzzer target: the fuzzer's bytes are standard input of one whole
-// dialogue, run in-process. Standard output is a sink of fixed capacity
+// dialogue, run in-process. Standard output is a memory stream of 1 MiB
 // that refuses every write once it is full, as a full disk does, so an
 // endless or huge listing ends as a write error instead of filling memory.
 //
@@ -15,53 +15,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include <sys/types.h>
+#include <string_view>
 
 #include "dialogue/dialogue.h"
+#include "harness/harness.h"
 
 namespace {
 
-// A byte sink over a static buffer: it takes bytes up to its capacity and
-// then fails with ENOSPC. The buffers are reused from run to run.
-struct capped_sink {
-    char* data;
-    size_t capacity;
-    size_t size;
-    bool refused;
-};
-
 constexpr size_t output_capacity = size_t{1} << 20;   // 1 MiB
 constexpr size_t error_capacity = 4096;
-char output_buffer[output_capacity];
-char error_buffer[error_capacity];
 
-ssize_t sink_write(void* cookie, const char* bytes, size_t count) {
-    auto* sink = static_cast<capped_sink*>(cookie);
-    const size_t room = sink->capacity - sink->size;
-    const size_t taken = count < room ? count : room;
-    std::memcpy(sink->data + sink->size, bytes, taken);
-    sink->size += taken;
-    if (taken < count) {
-        sink->refused = true;
-        errno = ENOSPC;
-    }
-    return static_cast<ssize_t>(taken);
-}
-
-std::FILE* open_sink(capped_sink& sink) {
-    cookie_io_functions_t functions{};
-    functions.write = sink_write;
-    return fopencookie(&sink, "w", functions);
-}
-
-[[noreturn]] void contract_broken(const char* what, const capped_sink& out,
-                                  const capped_sink& err) {
-    const size_t tail = out.size < 400 ? out.size : 400;
+[[noreturn]] void contract_broken(const char* what, const capped_output& out,
+                                  const capped_output& err) {
+    const size_t tail = out.text.size() < 400 ? out.text.size() : 400;
     std::fprintf(stderr, "contract broken: %s\n-- last %zu bytes of output --\n%.*s\n"
                  "-- standard error --\n%.*s\n",
-                 what, tail, static_cast<int>(tail), out.data + out.size - tail,
-                 static_cast<int>(err.size), err.data);
+                 what, tail, static_cast<int>(tail), out.text.data() + out.text.size() - tail,
+                 static_cast<int>(err.text.size()), err.text.data());
     std::abort();
 }
 
@@ -116,30 +86,20 @@ bool ends_as_end_of_input_leaves_it(const char* text, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // fmemopen refuses an empty buffer: an empty input is a one-byte buffer
-    // whose byte is read before the dialogue starts.
-    static char empty_placeholder = 0;
-    void* bytes = size > 0 ? const_cast<uint8_t*>(data) : static_cast<void*>(&empty_placeholder);
-    std::FILE* in = fmemopen(bytes, size > 0 ? size : 1, "r");
-    if (in == nullptr) std::abort();
-    if (size == 0) std::fgetc(in);
+    input_stream in(std::string_view(reinterpret_cast<const char*>(data), size));
+    capped_output out(output_capacity);
+    capped_output err(error_capacity);
 
-    capped_sink out{output_buffer, output_capacity, 0, false};
-    capped_sink err{error_buffer, error_capacity, 0, false};
-    std::FILE* out_stream = open_sink(out);
-    std::FILE* err_stream = open_sink(err);
-    if (out_stream == nullptr || err_stream == nullptr) std::abort();
-
-    const int status = run_dialogue(in, out_stream, err_stream);
-    std::fclose(in);
-    std::fclose(err_stream);
+    const int status = run_dialogue(in.stream, out.stream, err.stream);
+    err.close();
     // The dialogue must have flushed all it wrote before it ended: a byte
     // still buffered now would reach the output unchecked at the exit.
-    const size_t written = out.size;
+    const size_t written = out.text.size();
     const bool refused = out.refused;
-    std::fclose(out_stream);
-    const bool left_unflushed = out.size != written || out.refused != refused;
-    out.size = written;
+    out.close();
+    const bool left_unflushed = out.text.size() != written || out.refused != refused;
+    out.text.resize(written);
+    const char* text = out.text.data();
 
     if (err.refused) contract_broken("standard error overflowed", out, err);
     if (status != 0 && status != 1) contract_broken("exit status neither 0 nor 1", out, err);
@@ -149,22 +109,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         out, err);
     }
     if (status == 1) {
-        static const char expected[] = "timerrechner: standard output: ";
-        const char* reason = std::strerror(ENOSPC);
-        const size_t n = sizeof expected - 1;
-        if (err.size != n + std::strlen(reason) + 1 || std::memcmp(err.data, expected, n) != 0 ||
-            std::memcmp(err.data + n, reason, std::strlen(reason)) != 0 ||
-            err.data[err.size - 1] != '\n') {
+        const std::string expected =
+            std::string("timerrechner: standard output: ") + std::strerror(ENOSPC) + "\n";
+        if (err.text != expected) {
             contract_broken("a write error is not one line naming ENOSPC", out, err);
         }
         return 0;
     }
     if (left_unflushed) contract_broken("output left unflushed at the end", out, err);
-    if (err.size != 0) contract_broken("standard error written although the status is 0", out, err);
-    if (!starts_with(out.data, out.size, "\nTimerrechner fuer Mikrocontroller\n")) {
+    if (!err.text.empty()) contract_broken("standard error written although the status is 0", out, err);
+    if (!starts_with(text, written, "\nTimerrechner fuer Mikrocontroller\n")) {
         contract_broken("output does not start with the banner", out, err);
     }
-    if (!ends_as_end_of_input_leaves_it(out.data, out.size)) {
+    if (!ends_as_end_of_input_leaves_it(text, written)) {
         contract_broken("output does not end as the end of input leaves it", out, err);
     }
     return 0;

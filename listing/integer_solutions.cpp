@@ -13,16 +13,15 @@
 #include <algorithm>
 #include <bit>
 
-#include "listing.h"
-#include "rate_divisors.h"
+#include "listing/listing_private.h"
 
 namespace {
 
 constexpr int max_signed_divisors = 2 * max_rate_divisors;
 
 struct first_solution {
-    uint32_t Cntr;      // first counter length of the progression, 1 to Nmax
-    int32_t divisor;    // its divisor, the same for every term
+    uint32_t Cntr;   // first counter length of the progression, 1 to Nmax
+    int divisor;     // index of its divisor, the same for every term
 };
 
 // The counter lengths of one prescaler, in ascending order: first[index]
@@ -73,7 +72,7 @@ void fill_stream(solution_stream& s, uint32_t m, const int32_t* divisors, int di
         // t is nonzero modulo 2^32, so the residue is never 0.
         const uint32_t Cntr = ((t >> v) * inverse) & residue_mask;
         if (Cntr == 0 || Cntr > static_cast<uint32_t>(Nmax)) continue;
-        s.first[s.count++] = {Cntr, divisors[k]};
+        s.first[s.count++] = {Cntr, k};
     }
     std::sort(s.first, s.first + s.count,
               [](const first_solution& a, const first_solution& b) { return a.Cntr < b.Cntr; });
@@ -95,6 +94,23 @@ bool signed_divisors(int32_t rate, int32_t* divisors, int& count) {
     return true;
 }
 
+// The stream with the shortest next counter length up to Nmax; on a tie the
+// smaller prescaler, which comes first in the sequence. -1 when every
+// stream has gone past Nmax.
+int next_stream(const solution_stream* streams, int count, uint64_t Nmax) {
+    int best = -1;
+    uint64_t best_Cntr = Nmax + 1;
+    for (int i = 0; i < count; ++i) {
+        if (streams[i].count == 0) continue;
+        const uint64_t head = stream_head(streams[i]);
+        if (head < best_Cntr) {
+            best_Cntr = head;
+            best = i;
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 bool list_integer_solutions(output_sink& out, const timer_settings& settings,
@@ -111,27 +127,28 @@ bool list_integer_solutions(output_sink& out, const timer_settings& settings,
         fill_stream(streams[i], m, divisors, divisor_count, settings.Nmax);
     }
 
-    const auto Nmax = static_cast<uint64_t>(settings.Nmax);
-    while (out.error_number == 0) {
-        // The stream with the shortest next counter length; on a tie the
-        // smaller prescaler, which comes first in the sequence.
-        int best = -1;
-        uint64_t best_Cntr = Nmax + 1;
-        for (int i = 0; i < presc.count; ++i) {
-            if (streams[i].count == 0) continue;
-            const uint64_t head = stream_head(streams[i]);
-            if (head < best_Cntr) {
-                best_Cntr = head;
-                best = i;
-            }
-        }
-        if (best < 0) break;
+    line_writer lines;
+    start_lines(lines, listing_kind::integer_solutions, settings.Prescaler, settings.Postscaler);
+    value_piece prescalers[max_prescalers];
+    for (int i = 0; i < presc.count; ++i) set_prescaler_piece(prescalers[i], lines, presc.value[i]);
+    // The quotient of a divisor is the same on every line of its
+    // progression: each divisor's toggle piece is formatted at its first
+    // line (length 0 until then) and copied from then on.
+    value_piece toggles[max_signed_divisors];
+    for (int k = 0; k < divisor_count; ++k) toggles[k].length = 0;
+
+    uint64_t counter_set = 0;   // the counter length of the counter piece
+    for (int best; (best = next_stream(streams, presc.count, static_cast<uint64_t>(settings.Nmax))) >= 0;) {
         solution_stream& s = streams[best];
-        const auto Cntr = static_cast<int32_t>(best_Cntr);
-        const int32_t divisor = s.first[s.index].divisor;
-        write_result_line(out, listing_kind::integer_solutions, settings.Prescaler,
-                          {toggle_frequency(rate, divisor), presc.value[best], Cntr,
-                           settings.Nmax - Cntr, settings.Postscaler});
+        const uint64_t Cntr = stream_head(s);
+        // Prescalers that share a counter length share its counter piece.
+        if (Cntr != counter_set) {
+            set_counter(lines, static_cast<int32_t>(Cntr), settings.Nmax - static_cast<int32_t>(Cntr));
+            counter_set = Cntr;
+        }
+        const int k = s.first[s.index].divisor;
+        if (toggles[k].length == 0) set_toggle_piece(toggles[k], lines, toggle_frequency(rate, divisors[k]));
+        if (!put_line(out, toggles[k], prescalers[best], lines)) break;
         advance(s);
     }
     return true;

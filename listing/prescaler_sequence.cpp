@@ -1,4 +1,4 @@
-#include "listing.h"
+#include "listing/listing.h"
 
 prescaler_list prescaler_sequence(const timer_settings& settings) {
     prescaler_list list{};

@@ -1,4 +1,4 @@
-#include "rate_divisors.h"
+#include "listing/listing_private.h"
 
 #include <array>
 

@@ -1,45 +1,68 @@
-#include "listing.h"
+#include "listing/listing_private.h"
 
 namespace {
 
-using namespace std::string_view_literals;
+template <size_t Capacity>
+char* put_piece(char* at, const line_piece<Capacity>& piece) {
+    std::memcpy(at, piece.text, Capacity);
+    return at + piece.length;
+}
 
-// Indexed by kind, then by mode 1 to 4. The punctuation differs per piece
-// and per row and follows no rule, so it is kept as written.
-constexpr line_variant variants[2][4] = {
-    {   // all_solutions
-        {{"f_Toggle= "sv, ", Presc=,"sv, ", Cntr=,"sv, ", Cntr_preset=,"sv, ", Postsc= "sv}},
-        {{"f_Toggle= "sv, ", Presc= "sv, ", Cntr= "sv, ", Cntr_preset= "sv, ", Postsc= "sv}},
-        {{"f_Toggle= "sv, ", Presc= "sv, ", Cntr= "sv, ", Cntr_preset= "sv, ", Postsc.= "sv}},
-        {{"f_Toggle= "sv, ", Presc.= "sv, ", Cntr= "sv, ", Cntr_preset= "sv, ", Postsc= "sv}},
-    },
-    {   // integer_solutions
-        {{"f_Toggle= "sv, ", Presc= "sv, ", Cntr= "sv, ", Cntr_preset= "sv, ", Postsc= "sv}},
-        {{"f_Toggle= "sv, ", Presc.= "sv, ", Cntr= "sv, ", Cntr_preset= "sv, ", Postsc.= "sv}},
-        {{"f_Toggle=,"sv, ", Presc.=,"sv, ", Cntr= "sv, ", Cntr_preset= "sv, ", Postsc.= "sv}},
-        {{"f_Toggle=,"sv, ", Presc= "sv, ", Cntr= "sv, ", Cntr_preset= "sv, ", Postsc= "sv}},
-    },
-};
+template <size_t Capacity>
+void set_piece(line_piece<Capacity>& piece, const char* end) {
+    piece.length = static_cast<size_t>(end - piece.text);
+}
 
-// Every label and value together stay well inside one reserved line.
-static_assert(5 * (15 + 11) + 1 <= max_line_length);
+void set_label_piece(value_piece& piece, std::string_view label) {
+    set_piece(piece, put_text(piece.text, label));
+}
+
+void set_value_piece(value_piece& piece, std::string_view label, int32_t value) {
+    set_piece(piece, put_number(put_text(piece.text, label), value));
+}
 
 }  // namespace
 
-const line_variant& result_line_variant(listing_kind kind, int32_t Prescaler) {
-    return variants[kind == listing_kind::all_solutions ? 0 : 1][Prescaler - 1];
+void start_lines(line_writer& lines, listing_kind kind, int32_t Prescaler, int32_t Postsc) {
+    lines.variant = &line_variants[kind == listing_kind::all_solutions ? 0 : 1][Prescaler - 1];
+    set_label_piece(lines.counter_label, lines.variant->label[2]);
+    set_label_piece(lines.preset_label, lines.variant->label[3]);
+    set_value_piece(lines.ending, lines.variant->label[4], Postsc);
+    lines.ending.text[lines.ending.length++] = '\n';
+    lines.counter.length = 0;
+}
+
+void set_toggle_piece(value_piece& piece, const line_writer& lines, int32_t f_Toggle) {
+    set_value_piece(piece, lines.variant->label[0], f_Toggle);
+}
+
+void set_prescaler_piece(value_piece& piece, const line_writer& lines, int32_t Presc) {
+    set_value_piece(piece, lines.variant->label[1], Presc);
+}
+
+void set_counter(line_writer& lines, int32_t Cntr, int32_t Cntr_preset) {
+    char* at = put_number(put_piece(lines.counter.text, lines.counter_label), Cntr);
+    at = put_number(put_piece(at, lines.preset_label), Cntr_preset);
+    set_piece(lines.counter, put_piece(at, lines.ending));
+}
+
+bool put_line(output_sink& out, const value_piece& toggle, const value_piece& prescaler,
+              const line_writer& lines) {
+    char* at = room_for(out, line_room);
+    if (at == nullptr) return false;
+    commit(out, put_piece(put_piece(put_piece(at, toggle), prescaler), lines.counter));
+    return true;
 }
 
 void write_result_line(output_sink& out, listing_kind kind, int32_t Prescaler,
                        const combination& c) {
-    if (Prescaler < 1 || Prescaler > 4 || !reserve_line(out)) return;
-    const line_variant& v = result_line_variant(kind, Prescaler);
-    char* at = out.buffer + out.used;
-    at = put_number(put_text(at, v.label[0]), c.f_Toggle);
-    at = put_number(put_text(at, v.label[1]), c.Presc);
-    at = put_number(put_text(at, v.label[2]), c.Cntr);
-    at = put_number(put_text(at, v.label[3]), c.Cntr_preset);
-    at = put_number(put_text(at, v.label[4]), c.Postsc);
-    *at++ = '\n';
-    out.used = static_cast<size_t>(at - out.buffer);
+    if (Prescaler < 1 || Prescaler > 4) return;
+    line_writer lines;
+    start_lines(lines, kind, Prescaler, c.Postsc);
+    value_piece toggle;
+    value_piece prescaler;
+    set_toggle_piece(toggle, lines, c.f_Toggle);
+    set_prescaler_piece(prescaler, lines, c.Presc);
+    set_counter(lines, c.Cntr, c.Cntr_preset);
+    put_line(out, toggle, prescaler, lines);
 }

@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "test_support.h"
+#include "dialogue/dialogue_private.h"
+#include "fixtures.h"
+#include "harness/harness.h"
 
 namespace {
 
@@ -18,6 +20,7 @@ struct number_case {
 const number_case number_cases[] = {
     {"100\n", 100, '\n'},
     {"  \n\t 12x", 12, 'x'},
+    {"\r\n\v\f 9\r", 9, '\r'},   // every white space of the C locale
     {"+7 ", 7, ' '},
     {"-7", -7, EOF},
     {"010", 8, EOF},
@@ -43,22 +46,15 @@ const number_case number_cases[] = {
     {"-", 42, EOF},
 };
 
+// A console reading the given input, its output kept in memory.
 struct memory_console {
-    std::string input;
-    std::FILE* in;
-    std::FILE* out;
+    input_stream in;
+    capped_output out;
     console con;
 
-    explicit memory_console(const char* text) : input(text[0] != '\0' ? text : " ") {
-        in = fmemopen(input.data(), input.size(), "r");
-        if (text[0] == '\0') std::fgetc(in);
-        out = std::fopen("/dev/null", "w");
-        con.in = in;
-        con.out.stream = out;
-    }
-    ~memory_console() {
-        std::fclose(in);
-        std::fclose(out);
+    explicit memory_console(const char* text) : in(text) {
+        con.in = in.stream;
+        con.out.stream = out.stream;
     }
 };
 
@@ -70,12 +66,12 @@ TEST(ReadNumber, FollowsTheStandardConversionAndSaturates) {
         read_number(mc.con, field);
         EXPECT_TRUE(console_running(mc.con));
         EXPECT_EQ(field, c.value);
-        EXPECT_EQ(std::fgetc(mc.in), c.next);
+        EXPECT_EQ(std::fgetc(mc.in.stream), c.next);
     }
 }
 
 TEST(ReadNumber, WhiteSpaceUpToTheEndIsTheEndOfInput) {
-    for (const char* input : {"", " ", "\n\n\t "}) {
+    for (const char* input : {"", " ", "\n\n\t ", "\r\n\v\f"}) {
         memory_console mc(input);
         int32_t field = 42;
         read_number(mc.con, field);
@@ -102,17 +98,17 @@ TEST(ReadAnswer, TakesTheVeryNextCharacter) {
 TEST(ReadError, StopsTheDialogueWithStatusOne) {
     // A stream opened for writing only fails every read.
     std::FILE* in = std::fopen("/dev/null", "w");
-    char* data = nullptr;
-    size_t size = 0;
-    std::FILE* out = open_memstream(&data, &size);
-    const run_result r = dialogue_between(in, out);
+    capped_output out;
+    const run_result r = dialogue_between(in, out.stream);
     std::fclose(in);
-    std::fclose(out);
+    out.close();
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, std::string("timerrechner: standard input: ") + std::strerror(EBADF) + "\n");
-    EXPECT_EQ(std::string(data, size), read_file(transcript_path("eof_at_answer.out")).substr(0, size));
-    EXPECT_EQ(std::string(data, size).back(), ')');   // no line end after the prompt
-    std::free(data);
+    // The banner and the first prompt, without the line end that the end
+    // of input would add.
+    std::string prompt = read_file(transcript_path("eof_at_answer.out"));
+    prompt.pop_back();
+    EXPECT_EQ(out.text, prompt);
 }
 
 }  // namespace

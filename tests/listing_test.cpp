@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "test_support.h"
+#include "harness/harness.h"
 
 namespace {
 
@@ -45,12 +45,17 @@ TEST(PrescalerSequence, EachModeWalksItsValuesInAscendingOrder) {
 }
 
 TEST(Listing, AllSolutionsListsEveryCombination) {
-    EXPECT_EQ(line_count(listing_of(settings_of(5000000, 1, 256, 1), listing_kind::all_solutions)),
-              256 * 9);
-    EXPECT_EQ(line_count(listing_of(settings_of(5000000, 2, 256, 1), listing_kind::all_solutions)),
-              256 * 8);
-    EXPECT_EQ(line_count(listing_of(settings_of(5000000, 3, 256, 1), listing_kind::all_solutions)),
-              256 * 5);
+    struct count_case {
+        int32_t mode;
+        int64_t lines;
+    };
+    for (const count_case& c : {count_case{1, 256 * 9}, count_case{2, 256 * 8},
+                                count_case{3, 256 * 5}, count_case{4, 256}}) {
+        EXPECT_EQ(line_count(listing_of(settings_of(5000000, c.mode, 256, 1, 3),
+                                        listing_kind::all_solutions)),
+                  c.lines)
+            << "mode " << c.mode;
+    }
 }
 
 TEST(Listing, WorkedExampleAllSolutionsTruncatesTheQuotients) {
@@ -131,10 +136,6 @@ TEST(Listing, IntegerSolutionsHonourSignsOfRateAndDivisor) {
               "f_Toggle=,5, Presc= 5, Cntr= 4, Cntr_preset= 0, Postsc= -1\n");
 }
 
-}  // namespace
-
-namespace {
-
 TEST(Listing, IntegerSolutionsOfTheLargestCounterEndAfterIt) {
     // 2147483647 is prime: its divisors +-1 and +-2147483647 give counter
     // lengths 1 and Nmax itself; -1 and -Nmax need lengths past Nmax.
@@ -148,41 +149,6 @@ TEST(Listing, IntegerSolutionsOfTheLargestCounterEndAfterIt) {
     // of rate -1 only -1 has a length in range.
     EXPECT_EQ(listing_of(settings_of(-1, 4, INT32_MAX, -1, 1), listing_kind::integer_solutions),
               "f_Toggle=,1, Presc= 1, Cntr= 1, Cntr_preset= 2147483646, Postsc= -1\n");
-}
-
-}  // namespace
-
-#include "listing/rate_divisors.h"
-
-namespace {
-
-// Divisors by trial up to the square root, for comparison.
-std::vector<uint32_t> divisors_by_trial(uint32_t n) {
-    std::vector<uint32_t> d;
-    for (uint64_t k = 1; k * k <= n; ++k) {
-        if (n % k != 0) continue;
-        d.push_back(static_cast<uint32_t>(k));
-        if (k * k != n) d.push_back(static_cast<uint32_t>(n / k));
-    }
-    std::sort(d.begin(), d.end());
-    return d;
-}
-
-TEST(RateDivisors, EveryPositiveDivisorOnce) {
-    // Among them: the most divisors of any 31-bit magnitude (1600), 2^31,
-    // the largest 31-bit prime, the square of the largest trial prime and
-    // products of large factors.
-    for (uint32_t n : {1u, 2u, 12u, 5000000u, 2095133040u, 2147483648u, 2147483647u,
-                       2147117569u, 46337u * 46327u, 720720u, 4294u * 500009u}) {
-        divisor_list list;
-        ASSERT_TRUE(positive_divisors(n, list)) << n;
-        std::vector<uint32_t> found(list.value, list.value + list.count);
-        std::sort(found.begin(), found.end());
-        EXPECT_EQ(found, divisors_by_trial(n)) << n;
-    }
-    divisor_list most;
-    ASSERT_TRUE(positive_divisors(2095133040u, most));
-    EXPECT_EQ(most.count, max_rate_divisors);
 }
 
 }  // namespace

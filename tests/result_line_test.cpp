@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "test_support.h"
+#include "dialogue/dialogue_private.h"
+#include "harness/harness.h"
 
 namespace {
 
@@ -30,17 +31,13 @@ const variant_case variant_cases[] = {
 };
 
 std::string line_of(const variant_case& c) {
-    char* data = nullptr;
-    size_t size = 0;
-    std::FILE* stream = open_memstream(&data, &size);
+    capped_output out;
     output_sink sink;
-    sink.stream = stream;
+    sink.stream = out.stream;
     write_result_line(sink, c.kind, c.mode, c.values);
     write_flush(sink);
-    std::fclose(stream);
-    std::string line(data, size);
-    std::free(data);
-    return line;
+    out.close();
+    return out.text;
 }
 
 TEST(ResultLine, EachVariantIsWrittenCharacterForCharacter) {

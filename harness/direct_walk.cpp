@@ -1,18 +1,14 @@
-#include "direct_walk.h"
-
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+
+#include "harness/harness.h"
 
 std::string direct_walk_listing(const timer_settings& settings, listing_kind kind) {
-    char* data = nullptr;
-    size_t size = 0;
-    std::FILE* stream = open_memstream(&data, &size);
-    output_sink out;
-    out.stream = stream;
+    capped_output out;
+    output_sink sink;
+    sink.stream = out.stream;
     const prescaler_list presc = prescaler_sequence(settings);
     const int32_t rate = settings.Rechengeschwindigkeit_MCU;
-    for (int64_t n = 1; presc.count > 0 && n <= settings.Nmax; ++n) {
+    for (int64_t n = 1; presc.count > 0 && n <= settings.Nmax && sink.error_number == 0; ++n) {
         const auto Cntr = static_cast<int32_t>(n);
         for (int i = 0; i < presc.count; ++i) {
             const auto divisor = static_cast<int32_t>(static_cast<uint32_t>(Cntr) *
@@ -23,16 +19,15 @@ std::string direct_walk_listing(const timer_settings& settings, listing_kind kin
                 !(std::fmod(static_cast<double>(rate), static_cast<double>(divisor)) == 0.0)) {
                 continue;
             }
-            const int32_t f_Toggle =
-                divisor == -1 ? static_cast<int32_t>(0u - static_cast<uint32_t>(rate)) : rate / divisor;
-            write_result_line(out, kind, settings.Prescaler,
+            const int32_t f_Toggle = divisor == -1
+                                         ? static_cast<int32_t>(0u - static_cast<uint32_t>(rate))
+                                         : rate / divisor;
+            write_result_line(sink, kind, settings.Prescaler,
                               {f_Toggle, presc.value[i], Cntr, settings.Nmax - Cntr,
                                settings.Postscaler});
         }
     }
-    write_flush(out);
-    std::fclose(stream);
-    std::string text(data, size);
-    std::free(data);
-    return text;
+    write_flush(sink);
+    out.close();
+    return kept_text(out, "plain walk");
 }

@@ -1,8 +1,7 @@
-#include <cerrno>
-#include <algorithm>
-#include <cstring>
+#include "output/output.h"
 
-#include "listing.h"
+#include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -14,7 +13,7 @@ void note_failure(output_sink& out) {
 
 }  // namespace
 
-void drain_buffer(output_sink& out) {
+void hand_over(output_sink& out) {
     if (out.error_number == 0 && out.used > 0) {
         errno = 0;
         if (std::fwrite(out.buffer, 1, out.used, out.stream) != out.used) note_failure(out);
@@ -24,7 +23,7 @@ void drain_buffer(output_sink& out) {
 
 void write_text(output_sink& out, std::string_view text) {
     while (!text.empty() && out.error_number == 0) {
-        if (out.used == output_buffer_size) drain_buffer(out);
+        if (out.used == output_buffer_size) hand_over(out);
         const size_t piece = std::min(text.size(), output_buffer_size - out.used);
         std::memcpy(out.buffer + out.used, text.data(), piece);
         out.used += piece;
@@ -33,12 +32,12 @@ void write_text(output_sink& out, std::string_view text) {
 }
 
 void write_number(output_sink& out, int32_t value) {
-    if (!reserve_line(out)) return;
-    out.used = static_cast<size_t>(put_number(out.buffer + out.used, value) - out.buffer);
+    char* at = room_for(out, max_number_length);
+    if (at != nullptr) commit(out, put_number(at, value));
 }
 
 void write_flush(output_sink& out) {
-    drain_buffer(out);
+    hand_over(out);
     if (out.error_number != 0) return;
     errno = 0;
     if (std::fflush(out.stream) == EOF || std::ferror(out.stream)) note_failure(out);

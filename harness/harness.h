@@ -1,0 +1,132 @@
+// The test harness, shared by the tests, the benchmarks and the fuzz
+// target: streams in memory, the dialogue and the listing run in-process,
+// runs of the built program, and the plain walk that the listing is
+// checked against.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "listing/listing.h"
+
+// ------------------------------------------------------------ memory streams
+
+// Output collected in memory stops here unless a caller sets another cap.
+// The longest listings the tests collect, every combination of a 17-bit
+// timer in mode 1 (1,179,648 lines), take about 90 MB.
+constexpr size_t default_output_cap = size_t{128} << 20;
+
+// Bytes in memory as a read stream; an empty input is a stream at its end.
+struct input_stream {
+    std::string bytes;
+    size_t at = 0;
+    std::FILE* stream = nullptr;
+
+    explicit input_stream(std::string_view input);
+    ~input_stream();
+    input_stream(const input_stream&) = delete;
+    input_stream& operator=(const input_stream&) = delete;
+};
+
+// A write stream into memory that keeps at most `capacity` bytes and
+// refuses the rest with ENOSPC, as a full disk does: a runaway listing ends
+// as a write error instead of filling the machine's memory.
+struct capped_output {
+    std::string text;
+    size_t capacity;
+    bool refused = false;
+    std::FILE* stream = nullptr;
+
+    explicit capped_output(size_t cap = default_output_cap);
+    ~capped_output();
+    capped_output(const capped_output&) = delete;
+    capped_output& operator=(const capped_output&) = delete;
+    // Closes the stream, handing it whatever stdio still holds.
+    void close();
+};
+
+// What the stream kept. When it refused bytes, a line follows that names
+// what was cut there, which no real output has.
+std::string kept_text(const capped_output& out, const char* what);
+
+// --------------------------------------------------------------- one run
+
+// How a run of the dialogue or of the built program ended, and what it
+// wrote.
+struct run_result {
+    std::string out;
+    std::string err;
+    size_t out_bytes = 0;         // standard output's length, also when not kept
+    int status = -1;              // exit status, or 128 + the signal
+    int signal = 0;               // the signal that ended the program, 0 if none
+    bool hung = false;            // the guard ran out and the program was killed
+    bool capped = false;          // standard output reached its cap
+    int64_t peak_memory_kib = 0;  // the program's peak resident memory
+};
+
+// ------------------------------------------------------------- in-process
+
+// Runs the whole dialogue in-process between two streams. Only err and
+// status of the result are filled; what went to `out` is the caller's.
+run_result dialogue_between(std::FILE* in, std::FILE* out);
+
+// Runs the whole dialogue in-process on the input bytes, its standard
+// output collected up to the cap.
+run_result dialogue_on(std::string_view input, size_t output_cap = default_output_cap);
+
+// The listing of one pass, run in-process. A listing that reaches the cap
+// ends with a line saying so, which no real listing has.
+std::string listing_of(const timer_settings& settings, listing_kind kind);
+
+// The plain walk over every combination, the oracle that the listing's
+// faster ways are compared with: every counter length and prescaler in
+// order, divisibility tested with fmod, each listed line written with
+// write_result_line. Cut at the cap like listing_of, with a line of its
+// own, so that two cut listings never compare equal.
+std::string direct_walk_listing(const timer_settings& settings, listing_kind kind);
+
+// --------------------------------------------------- the built program
+
+// The program under test: the built binary, or the one named by the
+// environment variable TIMERRECHNER_PROGRAM (an installed copy, say).
+std::string program_under_test();
+
+// Feeds standard input: called whenever the program can take more, with
+// what it has written so far. Returns the next bytes, or nothing to wait
+// for more output; `done` closes standard input after the bytes returned.
+using input_feed = std::function<std::string_view(std::string_view output_so_far, bool& done)>;
+
+// The whole input at once.
+input_feed bytes_feed(std::string bytes);
+// Each reply only once the output so far ends with its prompt, as a user
+// at a console answers; then the input ends.
+input_feed conversation_feed(std::vector<std::pair<std::string, std::string>> prompts_and_replies);
+
+enum class redirect {
+    pipe,     // through a pipe of the harness's
+    file,     // from or to the file of `*_path`
+    closed,   // the descriptor is closed
+};
+
+struct program_run {
+    std::string program = program_under_test();   // a path, or a name looked up on PATH
+    std::vector<std::string> arguments;
+    redirect input = redirect::pipe;
+    input_feed feed;           // for a pipe; without one the input ends at once
+    std::string input_path;
+    redirect output = redirect::pipe;
+    std::string output_path;
+    size_t output_cap = default_output_cap;   // past it the pipe is closed, as a reader that leaves
+    bool keep_output = true;   // false: standard output is only counted
+    int guard_seconds = 120;   // a run still going after this has hung and is killed
+};
+
+// Starts the program and waits for it, feeding its standard input and
+// collecting standard output and error. SIGPIPE is at its default action
+// in the program whatever the caller has set.
+run_result run_program(const program_run& run);
