@@ -104,7 +104,10 @@ void BM_IntegerSolutions_FewLines(benchmark::State& state) {
     run_listing(state, timer_of(5000000, 1, static_cast<int32_t>(state.range(0)), 1),
                 listing_kind::integer_solutions);
 }
-BENCHMARK(BM_IntegerSolutions_FewLines)->Arg(16777216)->Arg(INT32_MAX)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntegerSolutions_FewLines)
+    ->Arg(16777216)
+    ->Arg(INT32_MAX)
+    ->Unit(benchmark::kMillisecond);
 
 // The plain walk over Nmax x 9 combinations with a floating-point remainder
 // each.

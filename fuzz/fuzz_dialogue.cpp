@@ -117,7 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     if (left_unflushed) contract_broken("output left unflushed at the end", out, err);
-    if (!err.text.empty()) contract_broken("standard error written although the status is 0", out, err);
+    if (!err.text.empty()) {
+        contract_broken("standard error written although the status is 0", out, err);
+    }
     if (!starts_with(text, written, "\nTimerrechner fuer Mikrocontroller\n")) {
         contract_broken("output does not start with the banner", out, err);
     }

@@ -256,7 +256,9 @@ run_result run_program(const program_run& run) {
     if (pid == 0) start_in_child(argv.data(), child_in, child_out, err.write);
     // Both sides set the group, so that it exists before either uses it.
     if (pid > 0) setpgid(pid, pid);
-    if (pid < 0 && problem.empty()) problem = std::string("harness: fork: ") + std::strerror(errno) + "\n";
+    if (pid < 0 && problem.empty()) {
+        problem = std::string("harness: fork: ") + std::strerror(errno) + "\n";
+    }
 
     for (int fd : {child_in, child_out, err.write}) {
         if (fd >= 0) close(fd);

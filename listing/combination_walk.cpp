@@ -62,12 +62,14 @@ void walk_combinations(output_sink& out, const timer_settings& settings, listing
     for (int64_t n = 1; n <= settings.Nmax; ++n) {
         const auto Cntr = static_cast<int32_t>(n);
         set_counter(lines, Cntr, settings.Nmax - Cntr);
-        const bool shifted = settings.Prescaler != 4 &&
-                             shifted_quotients(rate, n * settings.Postscaler, presc.count, quotient);
+        const bool shifted =
+            settings.Prescaler != 4 &&
+            shifted_quotients(rate, n * settings.Postscaler, presc.count, quotient);
         for (int i = 0; i < presc.count; ++i) {
             const int32_t divisor = combination_divisor(Cntr, presc.value[i], settings.Postscaler);
             if (!is_listed(kind, rate, divisor)) continue;
-            cache_toggle(toggles[i], lines, shifted ? quotient[i] : toggle_frequency(rate, divisor));
+            const int32_t f_Toggle = shifted ? quotient[i] : toggle_frequency(rate, divisor);
+            cache_toggle(toggles[i], lines, f_Toggle);
             if (!put_line(out, toggles[i].piece, prescalers[i], lines)) return;
         }
     }

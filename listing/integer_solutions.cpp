@@ -94,19 +94,12 @@ bool signed_divisors(int32_t rate, int32_t* divisors, int& count) {
     return true;
 }
 
-// The stream with the shortest next counter length up to Nmax; on a tie the
-// smaller prescaler, which comes first in the sequence. -1 when every
-// stream has gone past Nmax.
-int next_stream(const solution_stream* streams, int count, uint64_t Nmax) {
-    int best = -1;
-    uint64_t best_Cntr = Nmax + 1;
-    for (int i = 0; i < count; ++i) {
-        if (streams[i].count == 0) continue;
-        const uint64_t head = stream_head(streams[i]);
-        if (head < best_Cntr) {
-            best_Cntr = head;
-            best = i;
-        }
+// The stream with the shortest next counter length; on a tie the smaller
+// prescaler, which comes first in the sequence.
+int next_stream(const uint64_t* heads, int count) {
+    int best = 0;
+    for (int i = 1; i < count; ++i) {
+        if (heads[i] < heads[best]) best = i;
     }
     return best;
 }
@@ -137,19 +130,33 @@ bool list_integer_solutions(output_sink& out, const timer_settings& settings,
     value_piece toggles[max_signed_divisors];
     for (int k = 0; k < divisor_count; ++k) toggles[k].length = 0;
 
+    // Each stream's next counter length, side by side for the merge; a
+    // stream without solutions never comes first.
+    const auto Nmax = static_cast<uint64_t>(settings.Nmax);
+    uint64_t heads[max_prescalers];
+    for (int i = 0; i < presc.count; ++i) {
+        heads[i] = streams[i].count > 0 ? stream_head(streams[i]) : Nmax + 1;
+    }
+
     uint64_t counter_set = 0;   // the counter length of the counter piece
-    for (int best; (best = next_stream(streams, presc.count, static_cast<uint64_t>(settings.Nmax))) >= 0;) {
-        solution_stream& s = streams[best];
-        const uint64_t Cntr = stream_head(s);
+    for (;;) {
+        const int best = next_stream(heads, presc.count);
+        const uint64_t Cntr = heads[best];
+        if (Cntr > Nmax) break;
         // Prescalers that share a counter length share its counter piece.
         if (Cntr != counter_set) {
-            set_counter(lines, static_cast<int32_t>(Cntr), settings.Nmax - static_cast<int32_t>(Cntr));
+            const auto length = static_cast<int32_t>(Cntr);
+            set_counter(lines, length, settings.Nmax - length);
             counter_set = Cntr;
         }
+        solution_stream& s = streams[best];
         const int k = s.first[s.index].divisor;
-        if (toggles[k].length == 0) set_toggle_piece(toggles[k], lines, toggle_frequency(rate, divisors[k]));
+        if (toggles[k].length == 0) {
+            set_toggle_piece(toggles[k], lines, toggle_frequency(rate, divisors[k]));
+        }
         if (!put_line(out, toggles[k], prescalers[best], lines)) break;
         advance(s);
+        heads[best] = stream_head(s);
     }
     return true;
 }

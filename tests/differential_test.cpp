@@ -100,7 +100,8 @@ TEST(Differential, ListingMatchesThePlainWalk) {
                                                  : listing_kind::integer_solutions;
         const std::string expected = direct_walk_listing(s, kind);
         const std::string actual = listing_of(s, kind);
-        ASSERT_TRUE(actual == expected) << describe(s, kind) << ": " << first_difference(actual, expected);
+        ASSERT_TRUE(actual == expected)
+            << describe(s, kind) << ": " << first_difference(actual, expected);
     }
 }
 

@@ -38,7 +38,8 @@ TEST(HostileOutput, UnwritableOutputIsOneErrorLineAndStatusOne) {
         {transcript_path("worked_example.in"), redirect::closed, "", EBADF},   // a whole pass
     };
     for (const output_fault& c : cases) {
-        SCOPED_TRACE(c.input_path + " to " + (c.output == redirect::closed ? "closed" : c.output_path));
+        SCOPED_TRACE(c.input_path + " to " +
+                     (c.output == redirect::closed ? "a closed descriptor" : c.output_path));
         program_run run;
         run.input = redirect::file;
         run.input_path = c.input_path;
@@ -172,8 +173,9 @@ TEST(HostileInput, HugeAndBinaryInputKeepsMemoryFlat) {
     const std::string first_pass = r.out.substr(0, 1200);
     EXPECT_NE(first_pass.find("Rechengeschwindigkeit_MCU =2147483647\n"), std::string::npos)
         << first_pass;
-    EXPECT_NE(first_pass.find("Postscaler =1\n"
-                              "f_Toggle= 2147483647, Presc=,1, Cntr=,1, Cntr_preset=,3, Postsc= 1\n"),
+    EXPECT_NE(first_pass.find(
+                  "Postscaler =1\n"
+                  "f_Toggle= 2147483647, Presc=,1, Cntr=,1, Cntr_preset=,3, Postsc= 1\n"),
               std::string::npos)
         << first_pass;
     // 100 MB went through, and the peak memory stayed where a five-line

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Static analysis of the program's sources (listing/ and dialogue/, not the
-# tests): clang-tidy with the checks in .clang-tidy, and cppcheck's
+# Static analysis of the program's sources (output/, listing/ and
+# dialogue/, not the tests): clang-tidy with the checks in .clang-tidy, and cppcheck's
 # warning, style, performance and portability checks. Both read the
 # compiler's flags from the compile_commands.json of a build of their own.
 # Any finding fails the run.
@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 build=${ANALYSIS_BUILD:-build-analysis}
 cmake -S . -B "$build" -DTIMERRECHNER_TESTS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 
-sources=(listing/*.cpp dialogue/*.cpp)
+sources=(output/*.cpp listing/*.cpp dialogue/*.cpp)
 
 echo "== clang-tidy on ${#sources[@]} files"
 clang-tidy --quiet -p "$build" "${sources[@]}" 2>&1 | sed "/^[0-9]* warnings generated\.$/d"
