@@ -45,14 +45,16 @@ include(CPack)
 if(TIMERRECHNER_TESTS AND NOT CMAKE_CROSSCOMPILING)
     add_test(NAME install_tree
              COMMAND sh ${PROJECT_SOURCE_DIR}/tests/install_test.sh tree ${CMAKE_BINARY_DIR}
-                     ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} ${CMAKE_COMMAND})
+                     ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} ${CMAKE_COMMAND}
+                     $<TARGET_FILE:timerrechner_tests>)
 
     find_program(TIMERRECHNER_DPKG_DEB dpkg-deb)
     find_program(TIMERRECHNER_DPKG_SHLIBDEPS dpkg-shlibdeps)
     if(TIMERRECHNER_DPKG_DEB AND TIMERRECHNER_DPKG_SHLIBDEPS)
         add_test(NAME install_debian_package
                  COMMAND sh ${PROJECT_SOURCE_DIR}/tests/install_test.sh deb ${CMAKE_BINARY_DIR}
-                         ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} ${CMAKE_CPACK_COMMAND})
+                         ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} ${CMAKE_CPACK_COMMAND}
+                         $<TARGET_FILE:timerrechner_tests>)
     else()
         message(STATUS "dpkg-deb or dpkg-shlibdeps not found: no test of the Debian package")
     endif()

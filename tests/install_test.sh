@@ -1,19 +1,19 @@
 #!/bin/sh
 # Installs the program the two ways a user can and checks what arrives.
 #
-#   install_test.sh tree BUILD SOURCE VERSION CMAKE
+#   install_test.sh tree BUILD SOURCE VERSION CMAKE TESTS
 #       cmake --install into a fresh prefix: exactly bin/timerrechner and
 #       share/man/man1/timerrechner.1.
-#   install_test.sh deb BUILD SOURCE VERSION CPACK
+#   install_test.sh deb BUILD SOURCE VERSION CPACK TESTS
 #       cpack -G DEB: the package's fields, exactly usr/bin/timerrechner
 #       (stripped) and usr/share/man/man1/timerrechner.1.gz.
 #
 # Either way the installed manual must be the one in doc/, and the installed
-# program must write every transcript fixture's output byte for byte with
-# exit status 0.
+# program must pass every transcript fixture: the test program TESTS runs
+# them on it, as it runs them on the built one.
 set -eu
 
-kind=$1 build=$2 source=$3 version=$4 tool=$5
+kind=$1 build=$2 source=$3 version=$4 tool=$5 tests=$6
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 unset DESTDIR
@@ -29,19 +29,12 @@ files_under() {
 }
 
 run_transcripts() {
-    program=$1
-    ran=0
-    for input in "$source"/tests/transcripts/*.in; do
-        name=$(basename "$input" .in)
-        status=0
-        "$program" < "$input" > "$work/$name.stdout" 2> "$work/$name.stderr" || status=$?
-        [ "$status" -eq 0 ] || fail "$name: exit status $status"
-        cmp "$work/$name.stdout" "$source/tests/transcripts/$name.out" ||
-            fail "$name: standard output differs from $name.out"
-        [ ! -s "$work/$name.stderr" ] || fail "$name: wrote to standard error"
-        ran=$((ran + 1))
-    done
-    [ "$ran" -gt 0 ] || fail "no transcript fixtures found"
+    TIMERRECHNER_PROGRAM=$1 "$tests" --gtest_brief=1 \
+        --gtest_filter='Fixtures/Transcript.ProgramWritesExactlyTheExpectedOutput/*' \
+        > "$work/transcripts.log" 2>&1 ||
+        { cat "$work/transcripts.log" >&2; fail "$1 fails transcripts"; }
+    grep -Eq '^\[  PASSED  \] [1-9][0-9]* tests?\.$' "$work/transcripts.log" ||
+        { cat "$work/transcripts.log" >&2; fail "no transcript fixtures ran"; }
 }
 
 case $kind in
