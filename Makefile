@@ -13,9 +13,12 @@ build:
 	cmake --build $(BUILD) --parallel $(JOBS)
 
 run: build
-	@./$(BUILD)/timerrechner
+	@$(BUILD)/timerrechner
 
+# Without GoogleTest the build says what to install, and there is nothing
+# to run.
 test: build
+	@if [ -f $(BUILD)/tests-unavailable.txt ]; then cat $(BUILD)/tests-unavailable.txt >&2; exit 1; fi
 	ctest --test-dir $(BUILD) --output-on-failure
 
 # Benchmarks, in an optimised build of their own.
