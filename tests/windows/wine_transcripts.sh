@@ -151,8 +151,17 @@ for in_file in "$fixtures"/*.in; do
     out_file=$fixtures/$name.out
     count=$((count + 1))
 
-    run "<\"$in_file\""
-    expect_output "$name" 0 "$out_file"
+    # A fixture written with CR LF line ends shows how the Linux reader
+    # takes the CR (as white space before a number, as the answer after a
+    # pass); the Windows runtime reads CR LF as one line end instead, so as
+    # it stands such a fixture is another's LF input. Its CR LF run below
+    # still holds: CR CR LF reads as CR LF.
+    if grep -q $'\r' "$in_file"; then
+        echo "skip $name as it stands: its input has CR LF line ends"
+    else
+        run "<\"$in_file\""
+        expect_output "$name" 0 "$out_file"
+    fi
 
     crlf "$in_file" >"$work/in-crlf"
     run "<\"$work/in-crlf\""
