@@ -130,12 +130,13 @@ bool list_integer_solutions(output_sink& out, const timer_settings& settings,
     value_piece toggles[max_signed_divisors];
     for (int k = 0; k < divisor_count; ++k) toggles[k].length = 0;
 
-    // Each stream's next counter length, side by side for the merge; a
-    // stream without solutions never comes first.
+    // Each stream's next counter length, side by side for the merge; past
+    // Nmax for a stream without solutions.
     const auto Nmax = static_cast<uint64_t>(settings.Nmax);
     uint64_t heads[max_prescalers];
+    std::fill(heads, heads + max_prescalers, Nmax + 1);
     for (int i = 0; i < presc.count; ++i) {
-        heads[i] = streams[i].count > 0 ? stream_head(streams[i]) : Nmax + 1;
+        if (streams[i].count > 0) heads[i] = stream_head(streams[i]);
     }
 
     uint64_t counter_set = 0;   // the counter length of the counter piece
