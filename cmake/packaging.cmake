@@ -4,7 +4,8 @@
 #   cd build && cpack -G DEB                  # timerrechner_<version>_<arch>.deb
 #
 # Only the program and its manual are installed; the tests have no install
-# rules.
+# rules. The Debian package adds its copyright file and changelog
+# (cmake/debian_files.cmake).
 
 include(GNUInstallDirs)
 
@@ -37,7 +38,28 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Debian ships manual pages gzip-compressed; the install tree keeps them plain.
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/compress_manual.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/compress_manual.cmake
+                            ${PROJECT_SOURCE_DIR}/cmake/debian_files.cmake)
+
+# /usr/share/doc/timerrechner/copyright: LICENSE in Debian's machine-readable
+# format. Its copyright line goes in the Copyright field, the permission
+# and the disclaimer that follow are the text of the Expat licence, each
+# line indented by one space and an empty line written as " .".
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+if(NOT licence MATCHES "\nCopyright \\(c\\) ([^\n]+)\n\n(Permission .*)$")
+    message(FATAL_ERROR "LICENSE: no copyright line followed by the permission notice")
+endif()
+set(TIMERRECHNER_COPYRIGHT "${CMAKE_MATCH_1}")
+string(STRIP "${CMAKE_MATCH_2}" licence)
+string(REPLACE "\n\n" "\n.\n" licence "${licence}")
+string(REPLACE "\n" "\n " licence "${licence}")
+set(TIMERRECHNER_LICENSE_TEXT " ${licence}")
+configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/copyright.in
+               ${PROJECT_BINARY_DIR}/debian/copyright @ONLY)
+set(CPACK_TIMERRECHNER_DEBIAN_COPYRIGHT ${PROJECT_BINARY_DIR}/debian/copyright)
+set(CPACK_TIMERRECHNER_DEBIAN_CHANGELOG ${PROJECT_SOURCE_DIR}/packaging/debian/changelog)
+set(CPACK_TIMERRECHNER_OBJCOPY ${CMAKE_OBJCOPY})
 
 include(CPack)
 

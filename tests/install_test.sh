@@ -6,7 +6,11 @@
 #       share/man/man1/timerrechner.1.
 #   install_test.sh deb BUILD SOURCE VERSION CPACK
 #       cpack -G DEB: the package's fields, exactly usr/bin/timerrechner
-#       (stripped) and usr/share/man/man1/timerrechner.1.gz.
+#       (stripped), usr/share/man/man1/timerrechner.1.gz and, in
+#       usr/share/doc/timerrechner/, copyright (LICENSE in Debian's
+#       machine-readable format) and changelog.gz
+#       (packaging/debian/changelog, its latest entry for VERSION). The .gz
+#       files carry no name and no time.
 #
 # Either way the installed manual must be the one in doc/, and the installed
 # program must write every transcript fixture's output byte for byte with
@@ -21,6 +25,12 @@ unset DESTDIR
 fail() {
     printf 'install_test %s: %s\n' "$kind" "$*" >&2
     exit 1
+}
+
+# gzip -n: the header's flags (no file name) and time are all zero.
+check_gzip_header() {
+    [ "$(od -An -tx1 -j3 -N5 "$1" | tr -d ' ')" = 0000000000 ] ||
+        fail "${1#"$work/root/"}: gzip header has a file name or a time"
 }
 
 # The regular files under a folder, one relative path a line, sorted.
@@ -71,13 +81,48 @@ deb)
 
     # Regular files of the listing: its lines start with the mode, -rw...
     dpkg-deb -c "$deb" | awk '$1 ~ /^-/ { print $NF }' | sort > "$work/listed"
-    printf '%s\n' ./usr/bin/timerrechner ./usr/share/man/man1/timerrechner.1.gz > "$work/expected"
+    printf '%s\n' ./usr/bin/timerrechner \
+        ./usr/share/doc/timerrechner/changelog.gz ./usr/share/doc/timerrechner/copyright \
+        ./usr/share/man/man1/timerrechner.1.gz > "$work/expected"
     diff "$work/expected" "$work/listed" || fail "packaged files differ (< expected, > listed)"
 
     dpkg-deb -x "$deb" "$work/root"
     files_under "$work/root" | diff "$work/expected" - || fail "unpacked files differ from the listing"
     gzip -dc "$work/root/usr/share/man/man1/timerrechner.1.gz" | cmp - "$source/doc/timerrechner.1" ||
         fail "packaged manual differs from doc/timerrechner.1"
+
+    doc=$work/root/usr/share/doc/timerrechner
+    gzip -dc "$doc/changelog.gz" > "$work/changelog" || fail "changelog.gz does not decompress"
+    cmp "$work/changelog" "$source/packaging/debian/changelog" ||
+        fail "packaged changelog differs from packaging/debian/changelog"
+    case $(head -n 1 "$work/changelog") in
+    "timerrechner ($version) "*) ;;
+    *) fail "the changelog's latest entry is not for version $version" ;;
+    esac
+    for gz in "$doc/changelog.gz" "$work/root/usr/share/man/man1/timerrechner.1.gz"; do
+        check_gzip_header "$gz"
+    done
+
+    # The copyright file against LICENSE, read back from Debian's format:
+    # the Copyright field is LICENSE's copyright line; after "License:
+    # Expat", each line is a line of LICENSE from "Permission" on, one space
+    # further in, " ." standing for an empty line.
+    copyright=$doc/copyright
+    head -n 1 "$copyright" |
+        grep -qxF 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+        fail "copyright: first line is not the Format field"
+    for field in 'Upstream-Name: timerrechner' 'Files: *' \
+        "Copyright: $(sed -n 's/^Copyright (c) //p' "$source/LICENSE")"; do
+        grep -qxF "$field" "$copyright" || fail "copyright: no line $field"
+    done
+    sed -n '/^License: Expat$/,$p' "$copyright" | sed 1d > "$work/licence"
+    [ -s "$work/licence" ] || fail "copyright: no License: Expat with its text"
+    if grep -qv '^ ' "$work/licence"; then
+        fail "copyright: a line of the licence text is not indented"
+    fi
+    sed -n '/^Permission /,$p' "$source/LICENSE" | sed 's/^$/./; s/^/ /' |
+        diff - "$work/licence" || fail "copyright: licence text differs from LICENSE (< LICENSE, > copyright)"
+
     if readelf -S "$work/root/usr/bin/timerrechner" | grep -q '\.symtab'; then
         fail "packaged program is not stripped"
     fi
