@@ -5,9 +5,14 @@
 #
 # Only the program and its manual are installed; the tests have no install
 # rules. The Debian package adds its copyright file and changelog
-# (cmake/debian_files.cmake).
+# (cmake/debian_files.cmake) and is reproducible (cmake/reproducible.cmake).
 
 include(GNUInstallDirs)
+include(${CMAKE_CURRENT_LIST_DIR}/reproducible.cmake)
+
+# Folders that the installation makes get these modes, whatever the umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 install(TARGETS timerrechner RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/doc/timerrechner.1
@@ -40,6 +45,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Debian ships manual pages gzip-compressed; the install tree keeps them plain.
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/compress_manual.cmake
                             ${PROJECT_SOURCE_DIR}/cmake/debian_files.cmake)
+# The .deb's own members get one mode, whatever the umask.
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_member_modes.cmake)
 
 # /usr/share/doc/timerrechner/copyright: LICENSE in Debian's machine-readable
 # format. Its copyright line goes in the Copyright field, the permission
@@ -58,7 +65,7 @@ set(TIMERRECHNER_LICENSE_TEXT " ${licence}")
 configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/copyright.in
                ${PROJECT_BINARY_DIR}/debian/copyright @ONLY)
 set(CPACK_TIMERRECHNER_DEBIAN_COPYRIGHT ${PROJECT_BINARY_DIR}/debian/copyright)
-set(CPACK_TIMERRECHNER_DEBIAN_CHANGELOG ${PROJECT_SOURCE_DIR}/packaging/debian/changelog)
+set(CPACK_TIMERRECHNER_DEBIAN_CHANGELOG ${TIMERRECHNER_CHANGELOG})
 set(CPACK_TIMERRECHNER_OBJCOPY ${CMAKE_OBJCOPY})
 
 include(CPack)
@@ -74,10 +81,16 @@ if(TIMERRECHNER_TESTS AND NOT CMAKE_CROSSCOMPILING)
     if(TIMERRECHNER_DPKG_DEB AND TIMERRECHNER_DPKG_SHLIBDEPS)
         add_test(NAME install_debian_package
                  COMMAND sh ${PROJECT_SOURCE_DIR}/tests/install_test.sh deb ${CMAKE_BINARY_DIR}
-                         ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} ${CMAKE_CPACK_COMMAND})
+                         ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} ${CMAKE_CPACK_COMMAND}
+                         ${TIMERRECHNER_SOURCE_DATE_EPOCH})
     else()
         message(STATUS "dpkg-deb or dpkg-shlibdeps not found: no test of the Debian package")
     endif()
+
+    add_test(NAME changelog_epoch
+             COMMAND sh ${PROJECT_SOURCE_DIR}/tests/changelog_epoch_test.sh
+                     ${PROJECT_SOURCE_DIR} ${CMAKE_COMMAND})
+    set_tests_properties(changelog_epoch PROPERTIES SKIP_RETURN_CODE 77)
 
     find_program(TIMERRECHNER_GROFF groff)
     if(TIMERRECHNER_GROFF)

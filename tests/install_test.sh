@@ -4,20 +4,22 @@
 #   install_test.sh tree BUILD SOURCE VERSION CMAKE
 #       cmake --install into a fresh prefix: exactly bin/timerrechner and
 #       share/man/man1/timerrechner.1.
-#   install_test.sh deb BUILD SOURCE VERSION CPACK
+#   install_test.sh deb BUILD SOURCE VERSION CPACK EPOCH
 #       cpack -G DEB: the package's fields, exactly usr/bin/timerrechner
 #       (stripped), usr/share/man/man1/timerrechner.1.gz and, in
 #       usr/share/doc/timerrechner/, copyright (LICENSE in Debian's
 #       machine-readable format) and changelog.gz
-#       (packaging/debian/changelog, its latest entry for VERSION). The .gz
-#       files carry no name and no time.
+#       (packaging/debian/changelog, its latest entry for VERSION). Every
+#       member of the package is owned by root and has the time EPOCH
+#       (SOURCE_DATE_EPOCH when that is set), the .gz files carry no name
+#       and no time.
 #
 # Either way the installed manual must be the one in doc/, and the installed
 # program must write every transcript fixture's output byte for byte with
 # exit status 0.
 set -eu
 
-kind=$1 build=$2 source=$3 version=$4 tool=$5
+kind=$1 build=$2 source=$3 version=$4 tool=$5 epoch=${6:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 unset DESTDIR
@@ -66,7 +68,7 @@ tree)
     run_transcripts "$work/prefix/bin/timerrechner"
     ;;
 deb)
-    "$tool" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" > "$work/cpack.log" 2>&1 ||
+    (umask 002 && "$tool" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out") > "$work/cpack.log" 2>&1 ||
         { cat "$work/cpack.log" >&2; fail "cpack -G DEB failed"; }
     set -- "$work/out"/timerrechner_"$version"_*.deb
     [ $# -eq 1 ] && [ -f "$1" ] || fail "expected one timerrechner_${version}_*.deb, found: $*"
@@ -85,6 +87,25 @@ deb)
         ./usr/share/doc/timerrechner/changelog.gz ./usr/share/doc/timerrechner/copyright \
         ./usr/share/man/man1/timerrechner.1.gz > "$work/expected"
     diff "$work/expected" "$work/listed" || fail "packaged files differ (< expected, > listed)"
+
+    # Owner, time and mode of every member, of the files and of the control
+    # part, and the modes of the archive's own members (cpack ran under a
+    # umask that would let the group write).
+    epoch=${SOURCE_DATE_EPOCH:-$epoch}
+    [ -n "$epoch" ] || fail "no EPOCH given"
+    time=$(TZ=UTC date -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
+    for part in --fsys-tarfile --ctrl-tarfile; do
+        dpkg-deb "$part" "$deb" | TZ=UTC tar -tv --numeric-owner --full-time > "$work/members"
+        awk -v time="$time" '
+            { mode = "-rw-r--r--" }
+            $1 ~ /^d/ { mode = "drwxr-xr-x" }
+            $6 ~ /^\.\/usr\/bin\/[^\/]+$/ { mode = "-rwxr-xr-x" }
+            $1 != mode || $2 != "0/0" || ($4 " " $5) != time' "$work/members" > "$work/odd"
+        [ ! -s "$work/odd" ] ||
+            { cat "$work/odd" >&2; fail "dpkg-deb $part: members not of root, $time and the usual mode"; }
+    done
+    ar tv "$deb" | awk '$1 != "rw-r--r--"' > "$work/odd"
+    [ ! -s "$work/odd" ] || { cat "$work/odd" >&2; fail "ar members not of mode 644"; }
 
     dpkg-deb -x "$deb" "$work/root"
     files_under "$work/root" | diff "$work/expected" - || fail "unpacked files differ from the listing"
