@@ -4,9 +4,15 @@
 #   cd build && cpack -G DEB                  # timerrechner_<version>_<arch>.deb
 #
 # Only the program and its manual are installed; the tests have no install
-# rules.
+# rules. The Debian package adds its copyright file and changelog
+# (cmake/debian_files.cmake) and is reproducible (cmake/reproducible.cmake).
 
 include(GNUInstallDirs)
+include(${CMAKE_CURRENT_LIST_DIR}/reproducible.cmake)
+
+# Folders that the installation makes get these modes, whatever the umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 install(TARGETS timerrechner RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/doc/timerrechner.1
@@ -37,7 +43,30 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Debian ships manual pages gzip-compressed; the install tree keeps them plain.
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/compress_manual.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/compress_manual.cmake
+                            ${PROJECT_SOURCE_DIR}/cmake/debian_files.cmake)
+# The .deb's own members get one mode, whatever the umask.
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_member_modes.cmake)
+
+# /usr/share/doc/timerrechner/copyright: LICENSE in Debian's machine-readable
+# format. Its copyright line goes in the Copyright field, the permission
+# and the disclaimer that follow are the text of the Expat licence, each
+# line indented by one space and an empty line written as " .".
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+if(NOT licence MATCHES "\nCopyright \\(c\\) ([^\n]+)\n\n(Permission .*)$")
+    message(FATAL_ERROR "LICENSE: no copyright line followed by the permission notice")
+endif()
+set(TIMERRECHNER_COPYRIGHT "${CMAKE_MATCH_1}")
+string(STRIP "${CMAKE_MATCH_2}" licence)
+string(REPLACE "\n\n" "\n.\n" licence "${licence}")
+string(REPLACE "\n" "\n " licence "${licence}")
+set(TIMERRECHNER_LICENSE_TEXT " ${licence}")
+configure_file(${PROJECT_SOURCE_DIR}/packaging/debian/copyright.in
+               ${PROJECT_BINARY_DIR}/debian/copyright @ONLY)
+set(CPACK_TIMERRECHNER_DEBIAN_COPYRIGHT ${PROJECT_BINARY_DIR}/debian/copyright)
+set(CPACK_TIMERRECHNER_DEBIAN_CHANGELOG ${TIMERRECHNER_CHANGELOG})
+set(CPACK_TIMERRECHNER_OBJCOPY ${CMAKE_OBJCOPY})
 
 include(CPack)
 
@@ -54,10 +83,15 @@ if(TIMERRECHNER_TESTS AND NOT CMAKE_CROSSCOMPILING)
         add_test(NAME install_debian_package
                  COMMAND sh ${PROJECT_SOURCE_DIR}/tests/install_test.sh deb ${CMAKE_BINARY_DIR}
                          ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} ${CMAKE_CPACK_COMMAND}
-                         $<TARGET_FILE:timerrechner_tests>)
+                         $<TARGET_FILE:timerrechner_tests> ${TIMERRECHNER_SOURCE_DATE_EPOCH})
     else()
         message(STATUS "dpkg-deb or dpkg-shlibdeps not found: no test of the Debian package")
     endif()
+
+    add_test(NAME changelog_epoch
+             COMMAND sh ${PROJECT_SOURCE_DIR}/tests/changelog_epoch_test.sh
+                     ${PROJECT_SOURCE_DIR} ${CMAKE_COMMAND})
+    set_tests_properties(changelog_epoch PROPERTIES SKIP_RETURN_CODE 77)
 
     find_program(TIMERRECHNER_GROFF groff)
     if(TIMERRECHNER_GROFF)

@@ -1,10 +1,14 @@
 # The Windows download: `cpack -G ZIP` in the Windows build folder makes
-# timerrechner-<version>-windows-x86_64.zip with timerrechner.exe and
-# README.md at its top, ready to unpack anywhere and run from cmd or
-# PowerShell. Nothing here applies to other builds.
+# timerrechner-<version>-windows-x86_64.zip with timerrechner.exe,
+# README.md and LICENSE at its top, ready to unpack anywhere and run from
+# cmd or PowerShell. Its file times are SOURCE_DATE_EPOCH
+# (cmake/reproducible.cmake); it also records the user and group that own
+# the staged files, so only builds by the same user agree byte for byte.
+# Nothing here applies to other builds.
 if(WIN32)
+    include(${CMAKE_CURRENT_LIST_DIR}/reproducible.cmake)
     install(TARGETS timerrechner RUNTIME DESTINATION .)
-    install(FILES README.md DESTINATION .)
+    install(FILES README.md LICENSE DESTINATION .)
 
     set(CPACK_GENERATOR ZIP)
     set(CPACK_PACKAGE_NAME timerrechner)

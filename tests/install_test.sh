@@ -4,16 +4,22 @@
 #   install_test.sh tree BUILD SOURCE VERSION CMAKE TESTS
 #       cmake --install into a fresh prefix: exactly bin/timerrechner and
 #       share/man/man1/timerrechner.1.
-#   install_test.sh deb BUILD SOURCE VERSION CPACK TESTS
+#   install_test.sh deb BUILD SOURCE VERSION CPACK TESTS EPOCH
 #       cpack -G DEB: the package's fields, exactly usr/bin/timerrechner
-#       (stripped) and usr/share/man/man1/timerrechner.1.gz.
+#       (stripped), usr/share/man/man1/timerrechner.1.gz and, in
+#       usr/share/doc/timerrechner/, copyright (LICENSE in Debian's
+#       machine-readable format) and changelog.gz
+#       (packaging/debian/changelog, its latest entry for VERSION). Every
+#       member of the package is owned by root and has the time EPOCH
+#       (SOURCE_DATE_EPOCH when that is set), the .gz files carry no name
+#       and no time.
 #
 # Either way the installed manual must be the one in doc/, and the installed
 # program must pass every transcript fixture: the test program TESTS runs
 # them on it, as it runs them on the built one.
 set -eu
 
-kind=$1 build=$2 source=$3 version=$4 tool=$5 tests=$6
+kind=$1 build=$2 source=$3 version=$4 tool=$5 tests=$6 epoch=${7:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 unset DESTDIR
@@ -21,6 +27,12 @@ unset DESTDIR
 fail() {
     printf 'install_test %s: %s\n' "$kind" "$*" >&2
     exit 1
+}
+
+# gzip -n: the header's flags (no file name) and time are all zero.
+check_gzip_header() {
+    [ "$(od -An -tx1 -j3 -N5 "$1" | tr -d ' ')" = 0000000000 ] ||
+        fail "${1#"$work/root/"}: gzip header has a file name or a time"
 }
 
 # The regular files under a folder, one relative path a line, sorted.
@@ -49,7 +61,7 @@ tree)
     run_transcripts "$work/prefix/bin/timerrechner"
     ;;
 deb)
-    "$tool" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" > "$work/cpack.log" 2>&1 ||
+    (umask 002 && "$tool" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out") > "$work/cpack.log" 2>&1 ||
         { cat "$work/cpack.log" >&2; fail "cpack -G DEB failed"; }
     set -- "$work/out"/timerrechner_"$version"_*.deb
     [ $# -eq 1 ] && [ -f "$1" ] || fail "expected one timerrechner_${version}_*.deb, found: $*"
@@ -64,13 +76,67 @@ deb)
 
     # Regular files of the listing: its lines start with the mode, -rw...
     dpkg-deb -c "$deb" | awk '$1 ~ /^-/ { print $NF }' | sort > "$work/listed"
-    printf '%s\n' ./usr/bin/timerrechner ./usr/share/man/man1/timerrechner.1.gz > "$work/expected"
+    printf '%s\n' ./usr/bin/timerrechner \
+        ./usr/share/doc/timerrechner/changelog.gz ./usr/share/doc/timerrechner/copyright \
+        ./usr/share/man/man1/timerrechner.1.gz > "$work/expected"
     diff "$work/expected" "$work/listed" || fail "packaged files differ (< expected, > listed)"
+
+    # Owner, time and mode of every member, of the files and of the control
+    # part, and the modes of the archive's own members (cpack ran under a
+    # umask that would let the group write).
+    epoch=${SOURCE_DATE_EPOCH:-$epoch}
+    [ -n "$epoch" ] || fail "no EPOCH given"
+    time=$(TZ=UTC date -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
+    for part in --fsys-tarfile --ctrl-tarfile; do
+        dpkg-deb "$part" "$deb" | TZ=UTC tar -tv --numeric-owner --full-time > "$work/members"
+        awk -v time="$time" '
+            { mode = "-rw-r--r--" }
+            $1 ~ /^d/ { mode = "drwxr-xr-x" }
+            $6 ~ /^\.\/usr\/bin\/[^\/]+$/ { mode = "-rwxr-xr-x" }
+            $1 != mode || $2 != "0/0" || ($4 " " $5) != time' "$work/members" > "$work/odd"
+        [ ! -s "$work/odd" ] ||
+            { cat "$work/odd" >&2; fail "dpkg-deb $part: members not of root, $time and the usual mode"; }
+    done
+    ar tv "$deb" | awk '$1 != "rw-r--r--"' > "$work/odd"
+    [ ! -s "$work/odd" ] || { cat "$work/odd" >&2; fail "ar members not of mode 644"; }
 
     dpkg-deb -x "$deb" "$work/root"
     files_under "$work/root" | diff "$work/expected" - || fail "unpacked files differ from the listing"
     gzip -dc "$work/root/usr/share/man/man1/timerrechner.1.gz" | cmp - "$source/doc/timerrechner.1" ||
         fail "packaged manual differs from doc/timerrechner.1"
+
+    doc=$work/root/usr/share/doc/timerrechner
+    gzip -dc "$doc/changelog.gz" > "$work/changelog" || fail "changelog.gz does not decompress"
+    cmp "$work/changelog" "$source/packaging/debian/changelog" ||
+        fail "packaged changelog differs from packaging/debian/changelog"
+    case $(head -n 1 "$work/changelog") in
+    "timerrechner ($version) "*) ;;
+    *) fail "the changelog's latest entry is not for version $version" ;;
+    esac
+    for gz in "$doc/changelog.gz" "$work/root/usr/share/man/man1/timerrechner.1.gz"; do
+        check_gzip_header "$gz"
+    done
+
+    # The copyright file against LICENSE, read back from Debian's format:
+    # the Copyright field is LICENSE's copyright line; after "License:
+    # Expat", each line is a line of LICENSE from "Permission" on, one space
+    # further in, " ." standing for an empty line.
+    copyright=$doc/copyright
+    head -n 1 "$copyright" |
+        grep -qxF 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+        fail "copyright: first line is not the Format field"
+    for field in 'Upstream-Name: timerrechner' 'Files: *' \
+        "Copyright: $(sed -n 's/^Copyright (c) //p' "$source/LICENSE")"; do
+        grep -qxF "$field" "$copyright" || fail "copyright: no line $field"
+    done
+    sed -n '/^License: Expat$/,$p' "$copyright" | sed 1d > "$work/licence"
+    [ -s "$work/licence" ] || fail "copyright: no License: Expat with its text"
+    if grep -qv '^ ' "$work/licence"; then
+        fail "copyright: a line of the licence text is not indented"
+    fi
+    sed -n '/^Permission /,$p' "$source/LICENSE" | sed 's/^$/./; s/^/ /' |
+        diff - "$work/licence" || fail "copyright: licence text differs from LICENSE (< LICENSE, > copyright)"
+
     if readelf -S "$work/root/usr/bin/timerrechner" | grep -q '\.symtab'; then
         fail "packaged program is not stripped"
     fi

@@ -1,0 +1,54 @@
+# The packages are reproducible: the same commit gives the same bytes, in
+# any build folder, at any time. Every file time in them is one time,
+# SOURCE_DATE_EPOCH: taken from the environment when it is set there,
+# otherwise from the date of the commit checked out in the source tree, and
+# without git or outside a git work tree from the latest entry of the Debian
+# changelog. It is fixed when CMake configures; a new commit configures
+# again. cpack reads it back through cmake/cpack_project_config.cmake.
+include_guard(GLOBAL)
+include(${CMAKE_CURRENT_LIST_DIR}/changelog_epoch.cmake)
+
+set(TIMERRECHNER_CHANGELOG ${PROJECT_SOURCE_DIR}/packaging/debian/changelog)
+
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(TIMERRECHNER_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
+    set(epoch_origin "the environment")
+else()
+    unset(TIMERRECHNER_SOURCE_DATE_EPOCH)
+    find_package(Git QUIET)
+    if(GIT_FOUND)
+        # Only a work tree whose top is this source tree: sources unpacked
+        # into some other repository do not take that one's date.
+        # The output is the path of the source tree within the work tree
+        # (empty at its top) and the git folder, a line each.
+        execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --show-prefix --absolute-git-dir
+                        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                        RESULT_VARIABLE status OUTPUT_VARIABLE git_lines ERROR_QUIET
+                        OUTPUT_STRIP_TRAILING_WHITESPACE)
+        if(status EQUAL 0 AND git_lines MATCHES "^\n([^\n]+)$")
+            set(git_dir "${CMAKE_MATCH_1}")
+            execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+                            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                            RESULT_VARIABLE status OUTPUT_VARIABLE commit_time ERROR_QUIET
+                            OUTPUT_STRIP_TRAILING_WHITESPACE)
+            if(status EQUAL 0 AND commit_time MATCHES "^[0-9]+$")
+                set(TIMERRECHNER_SOURCE_DATE_EPOCH ${commit_time})
+                set(epoch_origin "the commit")
+                # Configure again after a commit or a checkout.
+                if(EXISTS "${git_dir}/logs/HEAD")
+                    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                                 "${git_dir}/logs/HEAD")
+                endif()
+            endif()
+        endif()
+    endif()
+    if(NOT DEFINED TIMERRECHNER_SOURCE_DATE_EPOCH)
+        timerrechner_changelog_epoch(${TIMERRECHNER_CHANGELOG} TIMERRECHNER_SOURCE_DATE_EPOCH)
+        set(epoch_origin "packaging/debian/changelog")
+    endif()
+endif()
+message(STATUS "File times in the packages: SOURCE_DATE_EPOCH=${TIMERRECHNER_SOURCE_DATE_EPOCH} (from ${epoch_origin})")
+
+# Every CPACK_ variable reaches cpack in CPackConfig.cmake.
+set(CPACK_TIMERRECHNER_SOURCE_DATE_EPOCH ${TIMERRECHNER_SOURCE_DATE_EPOCH})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_project_config.cmake)
