@@ -88,11 +88,6 @@ if(TIMERRECHNER_TESTS AND NOT CMAKE_CROSSCOMPILING)
         message(STATUS "dpkg-deb or dpkg-shlibdeps not found: no test of the Debian package")
     endif()
 
-    add_test(NAME changelog_epoch
-             COMMAND sh ${PROJECT_SOURCE_DIR}/tests/changelog_epoch_test.sh
-                     ${PROJECT_SOURCE_DIR} ${CMAKE_COMMAND})
-    set_tests_properties(changelog_epoch PROPERTIES SKIP_RETURN_CODE 77)
-
     find_program(TIMERRECHNER_GROFF groff)
     if(TIMERRECHNER_GROFF)
         add_test(NAME manual_page

@@ -3,10 +3,9 @@
 # SOURCE_DATE_EPOCH: taken from the environment when it is set there,
 # otherwise from the date of the commit checked out in the source tree, and
 # without git or outside a git work tree from the latest entry of the Debian
-# changelog. It is fixed when CMake configures; a new commit configures
-# again. cpack reads it back through cmake/cpack_project_config.cmake.
+# changelog, read by dpkg-parsechangelog. It is fixed when CMake
+# configures; a new commit configures again. cpack reads it back through cmake/cpack_project_config.cmake.
 include_guard(GLOBAL)
-include(${CMAKE_CURRENT_LIST_DIR}/changelog_epoch.cmake)
 
 set(TIMERRECHNER_CHANGELOG ${PROJECT_SOURCE_DIR}/packaging/debian/changelog)
 
@@ -42,9 +41,22 @@ else()
             endif()
         endif()
     endif()
+    # Debian's own reading of a changelog's date, which dpkg-dev brings
+    # along with what the Debian package needs anyway.
+    find_program(TIMERRECHNER_DPKG_PARSECHANGELOG dpkg-parsechangelog)
+    if(NOT DEFINED TIMERRECHNER_SOURCE_DATE_EPOCH AND TIMERRECHNER_DPKG_PARSECHANGELOG)
+        execute_process(COMMAND ${TIMERRECHNER_DPKG_PARSECHANGELOG} -l ${TIMERRECHNER_CHANGELOG}
+                                -S Timestamp
+                        RESULT_VARIABLE status OUTPUT_VARIABLE changelog_time ERROR_QUIET
+                        OUTPUT_STRIP_TRAILING_WHITESPACE)
+        if(status EQUAL 0 AND changelog_time MATCHES "^[0-9]+$")
+            set(TIMERRECHNER_SOURCE_DATE_EPOCH ${changelog_time})
+            set(epoch_origin "packaging/debian/changelog")
+        endif()
+    endif()
     if(NOT DEFINED TIMERRECHNER_SOURCE_DATE_EPOCH)
-        timerrechner_changelog_epoch(${TIMERRECHNER_CHANGELOG} TIMERRECHNER_SOURCE_DATE_EPOCH)
-        set(epoch_origin "packaging/debian/changelog")
+        set(TIMERRECHNER_SOURCE_DATE_EPOCH "")
+        set(epoch_origin "nowhere: neither git nor dpkg-parsechangelog; the packages take the time of the build")
     endif()
 endif()
 message(STATUS "File times in the packages: SOURCE_DATE_EPOCH=${TIMERRECHNER_SOURCE_DATE_EPOCH} (from ${epoch_origin})")
