@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "listing/listing.h"
@@ -109,7 +110,7 @@ constexpr size_t padded(size_t size) {
 using value_piece = line_piece<padded(labelled_value_length + 1)>;
 // Cntr, Cntr_preset and the line's ending: two labelled values, and the
 // ending copied whole after them.
-using counter_piece = line_piece<2 * labelled_value_length + sizeof(value_piece::text)>;
+using counter_piece = line_piece<padded(2 * labelled_value_length + sizeof(value_piece::text))>;
 // One line's room in the output buffer: the toggle and prescaler pieces,
 // then the counter piece copied whole.
 constexpr size_t line_room = 2 * labelled_value_length + sizeof(counter_piece::text);
@@ -133,9 +134,23 @@ void start_lines(line_writer& lines, listing_kind kind, int32_t Prescaler, int32
 void set_toggle_piece(value_piece& piece, const line_writer& lines, int32_t f_Toggle);
 void set_prescaler_piece(value_piece& piece, const line_writer& lines, int32_t Presc);
 void set_counter(line_writer& lines, int32_t Cntr, int32_t Cntr_preset);
-// Writes one line from its pieces; false once a write has failed.
-bool put_line(output_sink& out, const value_piece& toggle, const value_piece& prescaler,
-              const line_writer& lines);
+
+// Copies a piece whole to `at` and returns the end of its text.
+template <size_t Capacity>
+char* put_piece(char* at, const line_piece<Capacity>& piece) {
+    std::memcpy(at, piece.text, Capacity);
+    return at + piece.length;
+}
+
+// Writes one line from its pieces; false once a write has failed. Inline,
+// as it runs once a line.
+inline bool put_line(output_sink& out, const value_piece& toggle, const value_piece& prescaler,
+                     const line_writer& lines) {
+    char* at = room_for(out, line_room);
+    if (at == nullptr) return false;
+    commit(out, put_piece(put_piece(put_piece(at, toggle), prescaler), lines.counter));
+    return true;
+}
 
 // ------------------------------------------------------- the two listings
 

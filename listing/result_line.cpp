@@ -3,12 +3,6 @@
 namespace {
 
 template <size_t Capacity>
-char* put_piece(char* at, const line_piece<Capacity>& piece) {
-    std::memcpy(at, piece.text, Capacity);
-    return at + piece.length;
-}
-
-template <size_t Capacity>
 void set_piece(line_piece<Capacity>& piece, const char* end) {
     piece.length = static_cast<size_t>(end - piece.text);
 }
@@ -44,14 +38,6 @@ void set_counter(line_writer& lines, int32_t Cntr, int32_t Cntr_preset) {
     char* at = put_number(put_piece(lines.counter.text, lines.counter_label), Cntr);
     at = put_number(put_piece(at, lines.preset_label), Cntr_preset);
     set_piece(lines.counter, put_piece(at, lines.ending));
-}
-
-bool put_line(output_sink& out, const value_piece& toggle, const value_piece& prescaler,
-              const line_writer& lines) {
-    char* at = room_for(out, line_room);
-    if (at == nullptr) return false;
-    commit(out, put_piece(put_piece(put_piece(at, toggle), prescaler), lines.counter));
-    return true;
 }
 
 void write_result_line(output_sink& out, listing_kind kind, int32_t Prescaler,
