@@ -28,23 +28,13 @@ constexpr const char* null_device = "NUL";
 constexpr const char* null_device = "/dev/null";
 #endif
 
-timer_settings timer_of(int32_t rate, int32_t mode, int32_t Nmax, int32_t Postscaler,
-                        int32_t fixed_prescaler = 1) {
-    timer_settings s;
-    s.Rechengeschwindigkeit_MCU = rate;
-    s.Prescaler = mode;
-    s.fixed_prescaler = fixed_prescaler;
-    s.Nmax = Nmax;
-    s.Postscaler = Postscaler;
-    return s;
-}
 
 // Every combination of a 16-bit timer at 5 MHz, prescaler mode 1.
-const timer_settings full_timer = timer_of(5000000, 1, 65536, 1);
+const timer_settings full_timer = settings_of(5000000, 1, 65536, 1);
 constexpr int64_t full_lines = int64_t{65536} * 9;
 // Rate -2^31, prescaler 65536, postscaler 256: each period of 256 counter
 // lengths has 15 exact solutions, over 2^26 counter lengths.
-const timer_settings dense_timer = timer_of(INT32_MIN, 4, 1 << 26, 256, 65536);
+const timer_settings dense_timer = settings_of(INT32_MIN, 4, 1 << 26, 256, 65536);
 constexpr int64_t dense_lines = 3932160;
 
 std::FILE* open_null() {
@@ -101,7 +91,7 @@ BENCHMARK(BM_IntegerSolutions_Dense)->Unit(benchmark::kMillisecond);
 
 // Rate 5000000, mode 1: 72 lines up to Nmax 16777216, 80 up to 2^31 - 1.
 void BM_IntegerSolutions_FewLines(benchmark::State& state) {
-    run_listing(state, timer_of(5000000, 1, static_cast<int32_t>(state.range(0)), 1),
+    run_listing(state, settings_of(5000000, 1, static_cast<int32_t>(state.range(0)), 1),
                 listing_kind::integer_solutions);
 }
 BENCHMARK(BM_IntegerSolutions_FewLines)
@@ -112,7 +102,7 @@ BENCHMARK(BM_IntegerSolutions_FewLines)
 // The plain walk over Nmax x 9 combinations with a floating-point remainder
 // each.
 void BM_IntegerSolutions_DirectWalk(benchmark::State& state) {
-    const timer_settings s = timer_of(5000000, 1, static_cast<int32_t>(state.range(0)), 1);
+    const timer_settings s = settings_of(5000000, 1, static_cast<int32_t>(state.range(0)), 1);
     for (auto _ : state) {
         benchmark::DoNotOptimize(direct_walk_listing(s, listing_kind::integer_solutions));
     }

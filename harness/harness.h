@@ -71,6 +71,10 @@ struct run_result {
 
 // ------------------------------------------------------------- in-process
 
+// The settings of one pass, as the dialogue would read them.
+timer_settings settings_of(int32_t rate, int32_t mode, int32_t Nmax, int32_t Postscaler,
+                           int32_t fixed_prescaler = 1);
+
 // Runs the whole dialogue in-process between two streams. Only err and
 // status of the result are filled; what went to `out` is the caller's.
 run_result dialogue_between(std::FILE* in, std::FILE* out);

@@ -1,6 +1,17 @@
 #include "dialogue/dialogue.h"
 #include "harness/harness.h"
 
+timer_settings settings_of(int32_t rate, int32_t mode, int32_t Nmax, int32_t Postscaler,
+                           int32_t fixed_prescaler) {
+    timer_settings s;
+    s.Rechengeschwindigkeit_MCU = rate;
+    s.Prescaler = mode;
+    s.fixed_prescaler = fixed_prescaler;
+    s.Nmax = Nmax;
+    s.Postscaler = Postscaler;
+    return s;
+}
+
 run_result dialogue_between(std::FILE* in, std::FILE* out) {
     capped_output err(size_t{1} << 16);
     run_result result;

@@ -7,17 +7,6 @@
 
 namespace {
 
-timer_settings settings_of(int32_t rate, int32_t mode, int32_t Nmax, int32_t Postscaler,
-                           int32_t fixed_prescaler = 1) {
-    timer_settings s;
-    s.Rechengeschwindigkeit_MCU = rate;
-    s.Prescaler = mode;
-    s.Nmax = Nmax;
-    s.Postscaler = Postscaler;
-    s.fixed_prescaler = fixed_prescaler;
-    return s;
-}
-
 int64_t line_count(const std::string& text) {
     return std::count(text.begin(), text.end(), '\n');
 }
