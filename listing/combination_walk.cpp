@@ -2,9 +2,8 @@
 
 namespace {
 
-// False when no prescaler has a nonzero divisor (a postscaler or fixed
-// prescaler of 0, or products that wrap to 0): nothing would be listed, and
-// this saves a walk over up to 19 billion combinations.
+// Saves a walk of up to 19 billion combinations that lists nothing: false
+// when every prescaler's divisor is 0 (postscaler 0, or a product that wraps to 0).
 bool some_divisor_nonzero(const timer_settings& settings, const prescaler_list& presc) {
     for (int i = 0; i < presc.count; ++i) {
         if (combination_divisor(1, presc.value[i], settings.Postscaler) != 0) return true;
@@ -12,11 +11,9 @@ bool some_divisor_nonzero(const timer_settings& settings, const prescaler_list& 
     return false;
 }
 
-// The quotients of one counter length for the prescalers 1, 2, 4, ...:
-// while base = Cntr x Postscaler, times 256, stays inside 32 bits, no
-// divisor wraps and rate / (base x 2^i) is (rate / base) / 2^i, truncated,
-// so one division serves the whole counter length instead of one a line.
-// False when a divisor may wrap.
+// Saves a division a line in the power-of-two modes: while base x 256 stays
+// inside 32 bits (base = Cntr x Postscaler), no divisor wraps and
+// rate / (base x 2^i) is (rate / base) / 2^i, truncated. False otherwise.
 bool shifted_quotients(int32_t rate, int64_t base, int count, int32_t* quotient) {
     if (base == 0 || base >= (int64_t{1} << 23) || base <= -(int64_t{1} << 23)) return false;
     // Only -1 needs 64 bits: INT32_MIN / -1 leaves the 32-bit range.
@@ -29,9 +26,8 @@ bool shifted_quotients(int32_t rate, int64_t base, int count, int32_t* quotient)
     return true;
 }
 
-// A prescaler's toggle piece and the quotient it holds. Over long counters
-// the quotient often stays the same from one counter length to the next,
-// and the piece is formatted again only when it changes.
+// Saves formatting f_Toggle when a prescaler's quotient is the one of its
+// last line, as it often is from one long counter length to the next.
 struct toggle_cache {
     value_piece piece;
     int32_t value;
