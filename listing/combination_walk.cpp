@@ -41,8 +41,7 @@ void cache_toggle(toggle_cache& cache, const line_writer& lines, int32_t f_Toggl
     cache.set = true;
 }
 
-}  // namespace
-
+// Visits every combination (Nmax x prescalers) and lists those of the kind.
 void walk_combinations(output_sink& out, const timer_settings& settings, listing_kind kind,
                        const prescaler_list& presc) {
     if (!some_divisor_nonzero(settings, presc)) return;
@@ -70,6 +69,8 @@ void walk_combinations(output_sink& out, const timer_settings& settings, listing
         }
     }
 }
+
+}  // namespace
 
 void list_combinations(output_sink& out, const timer_settings& settings, listing_kind kind) {
     const prescaler_list presc = prescaler_sequence(settings);

@@ -1,5 +1,6 @@
 // What the listing's own files share: the divisor arithmetic, the result
-// line and its pieces, and the two ways of listing.
+// line and its pieces, and the listing of the integer solutions, which
+// list_combinations takes instead of the walk where it can.
 #pragma once
 
 #include <algorithm>
@@ -21,15 +22,12 @@ inline int32_t combination_divisor(int32_t Cntr, int32_t Presc, int32_t Postscal
                                 static_cast<uint32_t>(Postscaler));
 }
 
-// The divisor divides the rate exactly; never true for a zero divisor.
-// -1 divides everything (rate % -1 would overflow for INT32_MIN).
-inline bool divides(int32_t rate, int32_t divisor) {
-    return divisor != 0 && (divisor == -1 || rate % divisor == 0);
-}
-
-// Whether a listing of the kind lists the combination of this divisor.
+// Whether a listing of the kind lists the combination of this divisor:
+// never for 0; for the integer solutions only when it divides the rate
+// exactly, -1 dividing everything (rate % -1 would overflow for INT32_MIN).
 inline bool is_listed(listing_kind kind, int32_t rate, int32_t divisor) {
-    return divisor != 0 && (kind == listing_kind::all_solutions || divides(rate, divisor));
+    return divisor != 0 && (kind == listing_kind::all_solutions || divisor == -1 ||
+                            rate % divisor == 0);
 }
 
 // Rate divided by a nonzero divisor, truncating toward zero; INT32_MIN / -1
@@ -152,12 +150,7 @@ inline bool put_line(output_sink& out, const value_piece& toggle, const value_pi
     return true;
 }
 
-// ------------------------------------------------------- the two listings
-
-// The walk visits every combination (Nmax x prescalers) and lists those
-// of the kind.
-void walk_combinations(output_sink& out, const timer_settings& settings, listing_kind kind,
-                       const prescaler_list& presc);
+// ------------------------------------------- the integer solutions' listing
 
 // The integer solutions of a nonzero rate, found from the rate's divisors
 // in time proportional to the lines listed. Returns false, having written
