@@ -21,6 +21,10 @@
 // timer in mode 1 (1,179,648 lines), take about 90 MB.
 constexpr size_t default_output_cap = size_t{128} << 20;
 
+// Standard error, collected in memory, stops here: the program writes one
+// line at most.
+constexpr size_t error_cap = size_t{1} << 16;
+
 // Bytes in memory as a read stream; an empty input is a stream at its end.
 struct input_stream {
     std::string bytes;

@@ -13,7 +13,7 @@ timer_settings settings_of(int32_t rate, int32_t mode, int32_t Nmax, int32_t Pos
 }
 
 run_result dialogue_between(std::FILE* in, std::FILE* out) {
-    capped_output err(size_t{1} << 16);
+    capped_output err(error_cap);
     run_result result;
     result.status = run_dialogue(in, out, err.stream);
     err.close();

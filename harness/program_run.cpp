@@ -23,8 +23,6 @@ namespace {
 
 using run_clock = std::chrono::steady_clock;
 
-constexpr size_t error_cap = size_t{1} << 16;
-
 // Moves a descriptor above 2 and marks it close-on-exec, so that setting
 // up 0, 1 and 2 in the child cannot overwrite it (a caller started with
 // standard input closed gets descriptor 0 for its first new pipe end).

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "dialogue/dialogue_private.h"
 #include "fixtures.h"
@@ -103,12 +102,8 @@ TEST(ReadError, StopsTheDialogueWithStatusOne) {
     std::fclose(in);
     out.close();
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, std::string("timerrechner: standard input: ") + std::strerror(EBADF) + "\n");
-    // The banner and the first prompt, without the line end that the end
-    // of input would add.
-    std::string prompt = read_file(transcript_path("eof_at_answer.out"));
-    prompt.pop_back();
-    EXPECT_EQ(out.text, prompt);
+    EXPECT_EQ(r.err, error_line("standard input", EBADF));
+    EXPECT_EQ(out.text, banner_and_first_prompt());
 }
 
 }  // namespace

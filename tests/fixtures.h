@@ -1,6 +1,7 @@
 // The tests' fixture files.
 #pragma once
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,4 +21,18 @@ inline std::string transcript_path(const std::string& name) {
 
 inline std::string hostile_path(const std::string& name) {
     return std::string(HOSTILE_DIR) + "/" + name;
+}
+
+// The program's one line about a failed stream ("standard input" or
+// "standard output").
+inline std::string error_line(const char* stream, int error_number) {
+    return std::string("timerrechner: ") + stream + ": " + std::strerror(error_number) + "\n";
+}
+
+// The banner and the first prompt, without the line end that the end of
+// input adds: what a read error at the first read leaves.
+inline std::string banner_and_first_prompt() {
+    std::string prompt = read_file(transcript_path("eof_at_answer.out"));
+    prompt.pop_back();
+    return prompt;
 }

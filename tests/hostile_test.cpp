@@ -10,17 +10,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "fixtures.h"
 #include "harness/harness.h"
 
 namespace {
-
-std::string error_line(const char* stream, int error_number) {
-    return std::string("timerrechner: ") + stream + ": " + std::strerror(error_number) + "\n";
-}
 
 // ---------------------------------------------------------------- output
 
@@ -104,10 +99,8 @@ TEST(HostileInput, UnreadableInputIsOneErrorLineNamingTheError) {
         {redirect::closed, "", EBADF},
         {redirect::file, "/", EISDIR},   // a directory
     };
-    // The banner and the first prompt, but not the line end that the end
-    // of input would add: a read error is no end of input.
-    std::string prompt = read_file(transcript_path("eof_at_answer.out"));
-    prompt.pop_back();
+    // A read error is no end of input: no line end after the prompt.
+    const std::string prompt = banner_and_first_prompt();
     for (const input_fault& c : cases) {
         SCOPED_TRACE(c.error_number);
         program_run run;
