@@ -4,7 +4,8 @@
 # of the C library, where the compiler knows the size of the buffer, stack
 # protection, and relocations resolved and made read-only at start-up. Not
 # with the sanitizers or the fuzzer, which watch the same faults themselves,
-# and not on Windows, whose toolchain has these from libssp or not at all.
+# not on Windows, whose toolchain has these from libssp or not at all, and
+# not in WebAssembly, whose memory is the page's and has none of them.
 # _FORTIFY_SOURCE needs optimisation, so not in Debug builds.
 #
 # The build folder does not show in the binary's debug information (the
@@ -15,7 +16,7 @@ include_guard(GLOBAL)
 
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     add_compile_options(-ffile-prefix-map=${CMAKE_BINARY_DIR}=.)
-    if(UNIX AND NOT APPLE AND NOT TIMERRECHNER_SANITIZE AND NOT TIMERRECHNER_FUZZ)
+    if(UNIX AND NOT APPLE AND NOT EMSCRIPTEN AND NOT TIMERRECHNER_SANITIZE AND NOT TIMERRECHNER_FUZZ)
         add_compile_options("$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>"
                             -fstack-protector-strong)
         add_link_options(-Wl,-z,relro -Wl,-z,now)

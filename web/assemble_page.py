@@ -1,0 +1,39 @@
+#!/usr/bin/env python3
+"""Puts the page together: the template with its style, the program's
+module (the WebAssembly embedded) and the console inlined, and a
+Content-Security-Policy that lets in these very scripts and style and
+nothing else.
+
+    assemble_page.py TEMPLATE STYLE PROGRAM CONSOLE OUTPUT
+"""
+import base64
+import hashlib
+import re
+import sys
+
+
+def source_hash(text):
+    digest = hashlib.sha256(text.encode("utf-8")).digest()
+    return "'sha256-" + base64.b64encode(digest).decode("ascii") + "'"
+
+
+def main(template_path, style_path, program_path, console_path, output_path):
+    parts = {}
+    for name, path in (("STYLE", style_path), ("PROGRAM", program_path), ("CONSOLE", console_path)):
+        with open(path, encoding="utf-8") as f:
+            parts[name] = f.read()
+        if re.search(r"</(script|style)", parts[name], re.IGNORECASE):
+            sys.exit(f"{path}: would end its element early")
+    parts["SCRIPT_HASHES"] = source_hash(parts["PROGRAM"]) + " " + source_hash(parts["CONSOLE"])
+    parts["STYLE_HASHES"] = source_hash(parts["STYLE"])
+    with open(template_path, encoding="utf-8") as f:
+        template = f.read()
+    page = re.sub(r"@([A-Z_]+)@", lambda m: parts[m.group(1)], template)
+    with open(output_path, "w", encoding="utf-8", newline="\n") as f:
+        f.write(page)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 6:
+        sys.exit(__doc__)
+    main(*sys.argv[1:])

@@ -1,0 +1,488 @@
+// The console around the program: a terminal's line discipline in front of
+// its standard input, and a view over everything it wrote.
+//
+// The program (web_main.cpp) reads through pageRead, which waits for a line
+// handed over with Enter, and writes through pageWrite. The view keeps the
+// screen's bytes, the program's output with the echo of the typed lines
+// between, in chunks, and draws only the lines that are in sight, so a
+// listing of millions of lines costs no more to show than a short one.
+(function () {
+  'use strict';
+
+  // The page keeps the last KEEP_BYTES of the screen and drops earlier lines.
+  const KEEP_BYTES = 64 * 1024 * 1024;
+  const KEEP_WORDS = '64 MiB';
+  const CHUNK_BYTES = 256 * 1024;
+  // The longest the program runs before the page gets a turn.
+  const TURN_MS = 16;
+  // Past this the scroll height stands for the lines in proportion; browsers
+  // cap the height of an element at some millions of pixels.
+  const MAX_SCROLL_PX = 8000000;
+  const INTERRUPT_STATUS = 130;   // what a shell reports after Ctrl-C
+
+  const screenBox = document.getElementById('screen');
+  const spacer = document.getElementById('spacer');
+  const rows = document.getElementById('rows');
+  const keys = document.getElementById('keys');
+  const stateText = document.getElementById('state');
+  const droppedText = document.getElementById('dropped');
+  const endButton = document.getElementById('end');
+  const interruptButton = document.getElementById('interrupt');
+  const saveButton = document.getElementById('save');
+  const restartButton = document.getElementById('restart');
+
+  const encoder = new TextEncoder();
+  const decoder = new TextDecoder('utf-8');
+
+  // ------------------------------------------------------------ the screen
+
+  // The screen's bytes in order. Each chunk knows where it starts in the
+  // whole stream and how many line ends came before it.
+  let chunks = [];
+  let totalBytes = 0;
+  let totalLines = 0;     // line ends in the whole stream
+  let keptStart = 0;      // the first kept byte, at the start of a line
+  let droppedLines = 0;   // line ends before keptStart
+  // Ranges [start, end) of the screen that are not standard output: echoed
+  // input and standard error.
+  let asides = [];
+
+  function clearScreen() {
+    chunks = [];
+    totalBytes = 0;
+    totalLines = 0;
+    keptStart = 0;
+    droppedLines = 0;
+    asides = [];
+  }
+
+  function countLineEnds(bytes) {
+    let count = 0;
+    for (let at = bytes.indexOf(10); at !== -1; at = bytes.indexOf(10, at + 1)) count += 1;
+    return count;
+  }
+
+  function appendBytes(bytes, aside) {
+    if (bytes.length === 0) return;
+    if (aside) {
+      const last = asides[asides.length - 1];
+      if (last && last[1] === totalBytes) last[1] += bytes.length;
+      else asides.push([totalBytes, totalBytes + bytes.length]);
+    }
+    let chunk = chunks[chunks.length - 1];
+    if (!chunk || chunk.bytes.length - chunk.used < bytes.length) {
+      chunk = {
+        bytes: new Uint8Array(Math.max(CHUNK_BYTES, bytes.length)),
+        used: 0, start: totalBytes, linesBefore: totalLines, lines: 0,
+      };
+      chunks.push(chunk);
+    }
+    chunk.bytes.set(bytes, chunk.used);
+    chunk.used += bytes.length;
+    const lines = countLineEnds(bytes);
+    chunk.lines += lines;
+    totalLines += lines;
+    totalBytes += bytes.length;
+    dropEarlyLines();
+  }
+
+  // Keeps at most KEEP_BYTES (a chunk more while the newest is filling),
+  // cut at the start of a line.
+  function dropEarlyLines() {
+    while (chunks.length > 1 && totalBytes - chunks[1].start >= KEEP_BYTES) {
+      chunks.shift();
+      const first = chunks[0];
+      const lineEnd = first.bytes.subarray(0, first.used).indexOf(10);
+      keptStart = lineEnd === -1 ? first.start : first.start + lineEnd + 1;
+      droppedLines = first.linesBefore + (lineEnd === -1 ? 0 : 1);
+      while (asides.length > 0 && asides[0][1] <= keptStart) asides.shift();
+      if (asides.length > 0 && asides[0][0] < keptStart) asides[0][0] = keptStart;
+    }
+  }
+
+  // Where line `line` of the whole stream starts (line 0 at its first byte).
+  function lineStart(line) {
+    if (line <= droppedLines) return keptStart;
+    let low = 0;
+    let high = chunks.length - 1;
+    while (low < high) {   // the chunk that holds the line end before `line`
+      const middle = (low + high) >> 1;
+      if (chunks[middle].linesBefore + chunks[middle].lines < line) low = middle + 1;
+      else high = middle;
+    }
+    const chunk = chunks[low];
+    let at = -1;
+    for (let n = line - chunk.linesBefore; n > 0; n -= 1) at = chunk.bytes.indexOf(10, at + 1);
+    return chunk.start + at + 1;
+  }
+
+  // The kept bytes from `from` on, in pieces, up to `limit` bytes.
+  function screenPieces(from, limit) {
+    const pieces = [];
+    for (const chunk of chunks) {
+      const end = chunk.start + chunk.used;
+      if (end <= from || limit <= 0) continue;
+      const begin = Math.max(from, chunk.start) - chunk.start;
+      const piece = chunk.bytes.subarray(begin, Math.min(chunk.used, begin + limit));
+      pieces.push(piece);
+      limit -= piece.length;
+    }
+    return pieces;
+  }
+
+  // Standard output as the page keeps it: the kept bytes less the asides.
+  function outputPieces() {
+    const pieces = [];
+    let aside = 0;
+    for (const chunk of chunks) {
+      let at = Math.max(keptStart, chunk.start);
+      const end = chunk.start + chunk.used;
+      while (at < end) {
+        while (aside < asides.length && asides[aside][1] <= at) aside += 1;
+        const next = aside < asides.length ? asides[aside] : null;
+        if (next && next[0] <= at) { at = Math.min(end, next[1]); continue; }
+        const stop = next ? Math.min(end, next[0]) : end;
+        pieces.push(chunk.bytes.subarray(at - chunk.start, stop - chunk.start));
+        at = stop;
+      }
+    }
+    return pieces;
+  }
+
+  // As character codes 0 to 255, one a byte.
+  function outputString() {
+    const parts = [];
+    for (const piece of outputPieces()) {
+      for (let at = 0; at < piece.length; at += 32768) {
+        parts.push(String.fromCharCode.apply(null, piece.subarray(at, at + 32768)));
+      }
+    }
+    return parts.join('');
+  }
+
+  // ------------------------------------------------------------ the view
+
+  const lineHeight = parseFloat(getComputedStyle(rows).lineHeight) || 18;
+  let following = true;   // the view stays at the end while output comes
+  let ownScrollTop = -1;   // where the view last scrolled itself
+  let drawPending = false;
+
+  function requestDraw() {
+    if (drawPending) return;
+    drawPending = true;
+    requestAnimationFrame(draw);
+  }
+
+  // Control characters as a terminal echoes them: ^M for a carriage return.
+  function shown(text) {
+    return text.replace(/[\x00-\x08\x0a-\x1f\x7f]/g,
+      (c) => '^' + (c === '\x7f' ? '?' : String.fromCharCode(c.charCodeAt(0) + 64)));
+  }
+
+  function draw() {
+    drawPending = false;
+    const lineCount = totalLines - droppedLines + 1;
+    const fullHeight = lineCount * lineHeight;
+    const height = Math.min(fullHeight, MAX_SCROLL_PX);
+    const viewHeight = screenBox.clientHeight;
+    spacer.style.height = height + 'px';
+    if (following) {
+      screenBox.scrollTop = height;
+      ownScrollTop = screenBox.scrollTop;
+    }
+    const maxTop = Math.max(0, height - viewHeight);
+    const top = Math.min(screenBox.scrollTop, maxTop);
+    const visible = Math.ceil(viewHeight / lineHeight) + 1;
+    let first;
+    let offset;
+    if (height === fullHeight) {
+      first = Math.floor(top / lineHeight);
+      offset = first * lineHeight;
+    } else {
+      first = maxTop === 0 ? 0 : Math.round(top / maxTop * Math.max(0, lineCount - visible + 1));
+      offset = top;
+    }
+    const count = Math.min(visible, lineCount - first);
+    const pieces = screenPieces(lineStart(droppedLines + first), 4096 * visible);
+    let text = '';
+    for (const piece of pieces) text += decoder.decode(piece, { stream: true });
+    text += decoder.decode();
+    const lines = text.split('\n', count);
+    rows.style.transform = 'translateY(' + offset + 'px)';
+    rows.textContent = lines.join('\n');
+    if (first + count === lineCount && state !== 'ended') {
+      rows.appendChild(document.createTextNode(shown(editLine)));
+      const cursor = document.createElement('span');
+      cursor.className = 'cursor';
+      cursor.textContent = ' ';
+      rows.appendChild(cursor);
+    }
+    droppedText.textContent = droppedLines === 0 ? '' :
+      'Ältere Ausgabe verworfen: die Seite behält die letzten ' + KEEP_WORDS + ', ' +
+      droppedLines.toLocaleString('de-DE') + ' frühere Zeilen sind nicht mehr da.';
+  }
+
+  function scrollBy(pages) {
+    following = false;
+    screenBox.scrollTop += pages * (screenBox.clientHeight - lineHeight);
+    requestDraw();
+  }
+
+  // The view follows the output until the user scrolls away from its end.
+  screenBox.addEventListener('scroll', () => {
+    if (screenBox.scrollTop !== ownScrollTop) {
+      following = screenBox.scrollTop + screenBox.clientHeight >= screenBox.scrollHeight - lineHeight;
+    }
+    requestDraw();
+  });
+  new ResizeObserver(requestDraw).observe(screenBox);
+
+  // ------------------------------------------------------------ the program
+
+  let state = 'running';   // "waiting" for input, "running" or "ended"
+  let status = null;       // the exit status once ended
+  let run = 0;             // the run that callbacks belong to; older ones are dropped
+  let editLine = '';       // the line being typed, not handed over yet
+  let input = [];          // lines handed over and not read yet
+  let inputEnded = false;
+  let reader = null;       // a read that waits for input
+  let turnWaiter = null;   // the program, waiting for its turn
+  let lastTurn = 0;
+  let heap = null;
+  const turns = new MessageChannel();
+
+  function setState(next) {
+    state = next;
+    const ended = next === 'ended';
+    stateText.textContent = next === 'waiting' ? 'Wartet auf Eingabe' :
+      next === 'running' ? 'Läuft' :
+      status === INTERRUPT_STATUS ? 'Abgebrochen mit Strg-C, Exit-Status ' + status :
+      'Programm beendet, Exit-Status ' + status;
+    endButton.disabled = ended;
+    interruptButton.disabled = ended;
+    restartButton.hidden = !ended;
+    if (ended) restartButton.focus();
+    requestDraw();
+  }
+
+  function takeInput(at, size) {
+    let taken = 0;
+    while (taken < size && input.length > 0) {
+      const piece = input[0];
+      const n = Math.min(size - taken, piece.length);
+      heap().set(piece.subarray(0, n), at + taken);
+      taken += n;
+      if (n === piece.length) input.shift();
+      else input[0] = piece.subarray(n);
+    }
+    return taken;
+  }
+
+  function pageRead(at, size) {
+    if (input.length > 0 || inputEnded) return takeInput(at, size);
+    setState('waiting');
+    return new Promise((resolve) => { reader = { at, size, resolve }; });
+  }
+
+  function wakeReader() {
+    if (!reader || (input.length === 0 && !inputEnded)) return;
+    const { at, size, resolve } = reader;
+    reader = null;
+    setState('running');
+    lastTurn = performance.now();
+    resolve(takeInput(at, size));
+  }
+
+  function pageWrite(stream, at, size) {
+    appendBytes(heap().subarray(at, at + size), stream !== 1);
+    requestDraw();
+    return performance.now() - lastTurn >= TURN_MS ? 1 : 0;
+  }
+
+  // A turn of the event loop without the clamp of nested timeouts.
+  function pageYield() {
+    return new Promise((resolve) => {
+      turnWaiter = resolve;
+      turns.port2.postMessage(0);
+    });
+  }
+
+  turns.port1.onmessage = () => {
+    const resume = turnWaiter;
+    turnWaiter = null;
+    if (resume) {
+      lastTurn = performance.now();
+      resume();
+    }
+  };
+
+  // A fresh program, as a new process: each run has an instance of its own.
+  function start() {
+    run += 1;
+    const thisRun = run;
+    clearScreen();
+    editLine = '';
+    input = [];
+    inputEnded = false;
+    reader = null;
+    turnWaiter = null;
+    status = null;
+    following = true;
+    setState('running');
+    keys.focus();
+    const callbacks = {
+      pageRead: (at, size) => thisRun === run ? pageRead(at, size) : new Promise(() => {}),
+      pageWrite: (stream, at, size) => thisRun === run ? pageWrite(stream, at, size) : 0,
+      pageYield: () => thisRun === run ? pageYield() : new Promise(() => {}),
+    };
+    createTimerrechner(callbacks).ready.then((module) => {
+      if (thisRun !== run) return null;
+      heap = () => module.HEAPU8;
+      lastTurn = performance.now();
+      return module.ccall('timerrechner_run', 'number', [], [], { async: true });
+    }).then((exitStatus) => {
+      if (thisRun !== run || exitStatus === null) return;
+      status = exitStatus;
+      setState('ended');
+    });
+  }
+
+  // The console's interrupt: the program is never resumed.
+  function interrupt() {
+    if (state === 'ended') return;
+    run += 1;
+    reader = null;
+    turnWaiter = null;
+    appendBytes(encoder.encode(shown(editLine) + '^C\n'), true);
+    editLine = '';
+    status = INTERRUPT_STATUS;
+    setState('ended');
+  }
+
+  // ------------------------------------------------------------ line discipline
+
+  function handOver(withLineEnd) {
+    const lineEnd = withLineEnd ? '\n' : '';
+    const line = editLine;
+    editLine = '';
+    if (line + lineEnd === '') return;
+    appendBytes(encoder.encode(shown(line) + lineEnd), true);
+    input.push(encoder.encode(line + lineEnd));
+    wakeReader();
+  }
+
+  // Text as typed: a line end is Enter, every other character goes into the line.
+  function type(text) {
+    if (state === 'ended') return;
+    const lines = String(text).split('\n');
+    for (let i = 0; i < lines.length; i += 1) {
+      editLine += lines[i];
+      if (i < lines.length - 1) handOver(true);
+    }
+    following = true;
+    requestDraw();
+  }
+
+  // Ctrl-D: an empty line ends the input, a typed one is handed over as it is.
+  function endOfLine() {
+    if (state === 'ended') return;
+    if (editLine !== '') handOver(false);
+    else endInput();
+  }
+
+  function endInput() {
+    if (state === 'ended' || inputEnded) return;
+    if (editLine !== '') handOver(false);
+    inputEnded = true;
+    wakeReader();
+    requestDraw();
+  }
+
+  function eraseCharacter() {
+    editLine = Array.from(editLine).slice(0, -1).join('');
+    requestDraw();
+  }
+
+  // Control characters that Ctrl and a letter type, as at a terminal;
+  // C, D and U are the line discipline's, V pastes.
+  function controlCharacter(key) {
+    const letter = key.toLowerCase();
+    if (letter.length !== 1 || letter < 'a' || letter > 'z') return null;
+    if ('cduv'.includes(letter)) return null;
+    if (letter === 'j') return '\n';
+    return String.fromCharCode(letter.charCodeAt(0) - 96);
+  }
+
+  function onKey(event) {
+    if (event.isComposing || event.altKey || event.metaKey) return;
+    const selected = String(window.getSelection()) !== '';
+    let handled = true;
+    if (event.ctrlKey) {
+      const key = event.key.toLowerCase();
+      const control = controlCharacter(key);
+      if (key === 'c' && !selected) interrupt();
+      else if (key === 'd') endOfLine();
+      else if (key === 'u') { editLine = ''; requestDraw(); }
+      else if (key === 'home') scrollBy(-Infinity);
+      else if (key === 'end') scrollBy(Infinity);
+      else if (control !== null) type(control);
+      else handled = false;
+    } else if (event.key === 'Enter') type('\n');
+    else if (event.key === 'Backspace') eraseCharacter();
+    else if (event.key === 'Tab') type('\t');
+    else if (event.key === 'PageUp') scrollBy(-1);
+    else if (event.key === 'PageDown') scrollBy(1);
+    else if (event.key.length === 1) type(event.key);
+    else handled = false;
+    if (handled) event.preventDefault();
+  }
+
+  keys.addEventListener('keydown', onKey);
+  // What reaches the text field otherwise: composed and dictated text.
+  keys.addEventListener('input', (event) => {
+    if (event.isComposing) return;
+    type(keys.value);
+    keys.value = '';
+  });
+  keys.addEventListener('compositionend', () => {
+    type(keys.value);
+    keys.value = '';
+  });
+  // Pasted lines act as typed ones, whatever line ends they came with.
+  keys.addEventListener('paste', (event) => {
+    event.preventDefault();
+    type(event.clipboardData.getData('text/plain').replace(/\r\n?/g, '\n'));
+  });
+  screenBox.addEventListener('mouseup', () => {
+    if (String(window.getSelection()) === '') keys.focus();
+  });
+
+  // ------------------------------------------------------------ buttons
+
+  function saveOutput() {
+    const url = URL.createObjectURL(new Blob(outputPieces(), { type: 'text/plain' }));
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = 'timerrechner-ausgabe.txt';
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+  }
+
+  endButton.addEventListener('click', () => { endInput(); keys.focus(); });
+  interruptButton.addEventListener('click', () => interrupt());
+  saveButton.addEventListener('click', () => { saveOutput(); if (state !== 'ended') keys.focus(); });
+  restartButton.addEventListener('click', start);
+
+  // For tests and scripts: the console as a program would drive it.
+  window.timerrechner = Object.freeze({
+    input: (text) => type(text),
+    end: () => endInput(),
+    interrupt: () => interrupt(),
+    output: () => outputString(),
+    state: () => state,
+    exitStatus: () => status,
+    restart: () => start(),
+  });
+
+  start();
+})();

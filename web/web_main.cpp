@@ -1,0 +1,79 @@
+// The page's entry point: the dialogue between the page's console and the
+// program. Standard input, output and error are streams whose reads and
+// writes go to the page (web/console.js), in place of main's standard
+// streams.
+//
+// A read waits, suspended through Asyncify, until the page has a line for
+// it or the input has ended. A write hands the output sink's large pieces
+// to the page and, now and then, suspends the program for one turn of the
+// page's event loop, so that the page draws and answers keys while a
+// listing streams in. An interrupt is the page never resuming it.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <sys/types.h>
+
+#include "dialogue/dialogue.h"
+
+namespace {
+
+// The page's side of the streams.
+// NOLINTBEGIN: Emscripten's macros define JavaScript functions.
+EM_ASYNC_JS(int32_t, page_read, (char* buffer, int32_t size), {
+    return await Module.pageRead(buffer, size);
+});
+EM_JS(int32_t, page_write, (int32_t stream, const char* data, int32_t size), {
+    return Module.pageWrite(stream, data, size);
+});
+EM_ASYNC_JS(void, page_yield, (), {
+    await Module.pageYield();
+});
+// NOLINTEND
+
+// Standard output and standard error, as the page tells them apart.
+constexpr int32_t output_stream = 1;
+constexpr int32_t error_stream = 2;
+
+// The page hands over at most a line of input at a time, and 0 bytes once
+// the input has ended.
+ssize_t read_input(void* /*cookie*/, char* buffer, size_t size) {
+    return page_read(buffer, static_cast<int32_t>(size));
+}
+
+// Takes every byte; the page says when it wants its turn.
+ssize_t write_to_page(int32_t stream, const char* data, size_t size) {
+    if (page_write(stream, data, static_cast<int32_t>(size)) != 0) page_yield();
+    return static_cast<ssize_t>(size);
+}
+
+ssize_t write_output(void* /*cookie*/, const char* data, size_t size) {
+    return write_to_page(output_stream, data, size);
+}
+
+ssize_t write_error(void* /*cookie*/, const char* data, size_t size) {
+    return write_to_page(error_stream, data, size);
+}
+
+// Unbuffered, so that each of the sink's pieces reaches the page whole and
+// at once.
+std::FILE* page_stream(const char* mode, cookie_io_functions_t functions) {
+    std::FILE* stream = fopencookie(nullptr, mode, functions);
+    if (stream != nullptr && mode[0] == 'w') (void)std::setvbuf(stream, nullptr, _IONBF, 0);
+    return stream;
+}
+
+}  // namespace
+
+// One run of the program, from its banner to its exit status.
+extern "C" EMSCRIPTEN_KEEPALIVE int32_t timerrechner_run() {
+    std::FILE* in = page_stream("r", {read_input, nullptr, nullptr, nullptr});
+    std::FILE* out = page_stream("w", {nullptr, write_output, nullptr, nullptr});
+    std::FILE* err = page_stream("w", {nullptr, write_error, nullptr, nullptr});
+    if (in == nullptr || out == nullptr || err == nullptr) return 1;
+    const int32_t status = run_dialogue(in, out, err);
+    (void)std::fclose(in);
+    (void)std::fclose(out);
+    (void)std::fclose(err);
+    return status;
+}
