@@ -1,10 +1,12 @@
 # Thin front end over CMake: `make run` starts the calculator, `make test`
-# builds everything and runs every test, `make bench` runs the benchmarks.
+# builds everything and runs every test, `make bench` runs the benchmarks,
+# `make web` builds the page (build-web/timerrechner.html) and `make
+# web-test` runs it in headless Chromium.
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test bench clean
+.PHONY: all build run test bench web web-test clean
 
 all: build
 
@@ -27,5 +29,16 @@ bench:
 	cmake --build build-bench --parallel $(JOBS)
 	./build-bench/bench/timerrechner_bench $(BENCH_FLAGS)
 
+# The page, with Emscripten (Debian: emscripten). The browser test compares
+# it with the console program built above.
+WEB_BUILD ?= build-web
+web:
+	emcmake cmake -S . -B $(WEB_BUILD) -DTIMERRECHNER_PROGRAM=$(abspath $(BUILD))/timerrechner $(CMAKE_FLAGS)
+	cmake --build $(WEB_BUILD) --parallel $(JOBS)
+	@echo "The page: $(WEB_BUILD)/timerrechner.html"
+
+web-test: build web
+	ctest --test-dir $(WEB_BUILD) --output-on-failure
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD)

@@ -222,9 +222,15 @@
       droppedLines.toLocaleString('de-DE') + ' frühere Zeilen sind nicht mehr da.';
   }
 
-  function scrollBy(pages) {
+  function scrollPages(pages) {
     following = false;
     screenBox.scrollTop += pages * (screenBox.clientHeight - lineHeight);
+    requestDraw();
+  }
+
+  function scrollToEnd(end) {
+    following = end;
+    screenBox.scrollTop = end ? screenBox.scrollHeight : 0;
     requestDraw();
   }
 
@@ -423,15 +429,15 @@
       if (key === 'c' && !selected) interrupt();
       else if (key === 'd') endOfLine();
       else if (key === 'u') { editLine = ''; requestDraw(); }
-      else if (key === 'home') scrollBy(-Infinity);
-      else if (key === 'end') scrollBy(Infinity);
+      else if (key === 'home') scrollToEnd(false);
+      else if (key === 'end') scrollToEnd(true);
       else if (control !== null) type(control);
       else handled = false;
     } else if (event.key === 'Enter') type('\n');
     else if (event.key === 'Backspace') eraseCharacter();
     else if (event.key === 'Tab') type('\t');
-    else if (event.key === 'PageUp') scrollBy(-1);
-    else if (event.key === 'PageDown') scrollBy(1);
+    else if (event.key === 'PageUp') scrollPages(-1);
+    else if (event.key === 'PageDown') scrollPages(1);
     else if (event.key.length === 1) type(event.key);
     else handled = false;
     if (handled) event.preventDefault();
