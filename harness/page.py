@@ -139,6 +139,25 @@ class Browser:
         return [e["message"] for e in self.driver.get_log("browser") if e["level"] == "SEVERE"]
 
 
+def renderer_memory_kib(browser):
+    """The resident and the peak resident memory, in KiB, of the largest of
+    the browser's renderer processes: the page's (Linux only)."""
+    largest = (0, 0)
+    for entry in os.listdir("/proc"):
+        try:
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                command = f.read()
+            if b"--type=renderer" not in command or browser.profile.encode() not in command:
+                continue
+            with open(f"/proc/{entry}/status") as f:
+                fields = dict(line.split(":", 1) for line in f if ":" in line)
+            memory = (int(fields["VmRSS"].split()[0]), int(fields["VmHWM"].split()[0]))
+            largest = max(largest, memory)
+        except (OSError, KeyError, ValueError):
+            continue   # not a process, or one that ended meanwhile
+    return largest
+
+
 def typed_key(character):
     if character == "\n":
         return Keys.ENTER

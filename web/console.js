@@ -46,6 +46,9 @@
   // Ranges [start, end) of the screen that are not standard output: echoed
   // input and standard error.
   let asides = [];
+  // A dropped chunk's memory, for the next chunk: an endless listing then
+  // needs no new memory once the screen is full.
+  let spare = null;
 
   function clearScreen() {
     chunks = [];
@@ -71,10 +74,12 @@
     }
     let chunk = chunks[chunks.length - 1];
     if (!chunk || chunk.bytes.length - chunk.used < bytes.length) {
+      const reused = spare !== null && bytes.length <= CHUNK_BYTES;
       chunk = {
-        bytes: new Uint8Array(Math.max(CHUNK_BYTES, bytes.length)),
+        bytes: reused ? spare : new Uint8Array(Math.max(CHUNK_BYTES, bytes.length)),
         used: 0, start: totalBytes, linesBefore: totalLines, lines: 0,
       };
+      if (reused) spare = null;
       chunks.push(chunk);
     }
     chunk.bytes.set(bytes, chunk.used);
@@ -90,7 +95,8 @@
   // cut at the start of a line.
   function dropEarlyLines() {
     while (chunks.length > 1 && totalBytes - chunks[1].start >= KEEP_BYTES) {
-      chunks.shift();
+      const dropped = chunks.shift();
+      if (dropped.bytes.length === CHUNK_BYTES) spare = dropped.bytes;
       const first = chunks[0];
       const lineEnd = first.bytes.subarray(0, first.used).indexOf(10);
       keptStart = lineEnd === -1 ? first.start : first.start + lineEnd + 1;
@@ -338,7 +344,7 @@
     keys.focus();
     const callbacks = {
       pageRead: (at, size) => thisRun === run ? pageRead(at, size) : new Promise(() => {}),
-      pageWrite: (stream, at, size) => thisRun === run ? pageWrite(stream, at, size) : 0,
+      pageWrite: (stream, at, size) => thisRun === run ? pageWrite(stream, at, size) : 1,
       pageYield: () => thisRun === run ? pageYield() : new Promise(() => {}),
     };
     createTimerrechner(callbacks).ready.then((module) => {

@@ -142,7 +142,7 @@ def check_interrupt(browser, cases, _):
     restart(browser)
     browser.type_input(ENDLESS_LISTING)
     dropped = lambda: browser.js("return document.getElementById('dropped').textContent")  # noqa: E731
-    browser.wait_for(lambda: dropped() != "", 60, "earlier lines are dropped")
+    browser.wait_for(lambda: dropped() != "", 20, "earlier lines are dropped")
     kept = browser.js("return timerrechner.output().length")
     assert KEEP_BYTES - CHUNK_BYTES <= kept <= KEEP_BYTES + CHUNK_BYTES, f"{kept} bytes kept"
     assert browser.state() == "running"

@@ -1,0 +1,119 @@
+#!/usr/bin/python3
+"""The page's benchmark in headless Chromium: how fast the long listing
+shows, what it costs in memory, and how long a key press waits while a
+listing streams in.
+
+    page_bench.py PAGE [RUNS]
+
+The long listing is every combination of a 16-bit timer in mode 1
+(589,824 lines, 40 MB), typed in; its time runs from the keydown of the
+last Enter to the first frame after the one that shows its last line.
+The page's memory is its renderer process's (resident, and the peak).
+Key presses go to the page every 20 ms during 5 s of an endless listing;
+a key's wait is from its event's time stamp to its handler. Nothing is
+checked: the figures are printed.
+"""
+import os
+import statistics
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+from page import Browser, Keys, renderer_memory_kib  # noqa: E402
+
+LAST_LINE = "f_Toggle= 0, Presc=,256, Cntr=,65536, Cntr_preset=,0, Postsc= 1\n"
+
+# Watches the page from outside its own code: key waits, the last Enter,
+# frame gaps, and the frame after the one that shows the listing's end.
+PROBE = """
+const lastLine = arguments[0];
+window.probe = {longestKeyWait: 0, longestKeyAnswer: 0, keys: 0, lastEnter: 0, shownAt: 0,
+                longestFrameGap: 0};
+addEventListener('keydown', (event) => {
+  probe.keys += 1;
+  probe.longestKeyWait = Math.max(probe.longestKeyWait, performance.now() - event.timeStamp);
+  requestAnimationFrame((now) => {
+    probe.longestKeyAnswer = Math.max(probe.longestKeyAnswer, now - event.timeStamp);
+  });
+  if (event.key === 'Enter') probe.lastEnter = event.timeStamp;
+}, true);
+let lastFrame = performance.now();
+let seen = false;
+function frame(now) {
+  probe.longestFrameGap = Math.max(probe.longestFrameGap, now - lastFrame);
+  lastFrame = now;
+  if (seen && probe.shownAt === 0) probe.shownAt = now;
+  seen = seen || (timerrechner.state() === 'waiting' &&
+                  document.getElementById('rows').textContent.includes(lastLine));
+  requestAnimationFrame(frame);
+}
+requestAnimationFrame(frame);
+"""
+
+
+def long_listing(page):
+    """One run in a fresh browser: the time, the longest frame gap, and the
+    renderer's memory at the first prompt and after the listing."""
+    browser = Browser(page)
+    try:
+        idle = renderer_memory_kib(browser)
+        browser.js(PROBE, LAST_LINE)
+        browser.type_input(b"y\n5000000\n1\n65536\n1\n")
+        browser.wait_for(lambda: browser.js("return probe.shownAt") > 0, 60, "the listing is shown")
+        probe = browser.js("return probe")
+        return probe["shownAt"] - probe["lastEnter"], probe["longestFrameGap"], idle, \
+            renderer_memory_kib(browser)
+    finally:
+        browser.close()
+
+
+def keys_during_endless_listing(page, seconds=5):
+    """Key presses every 20 ms while an endless listing streams in."""
+    browser = Browser(page)
+    try:
+        browser.js(PROBE, "\0")
+        browser.type_input(b"y\n5000000\n1\n2147483647\n1\n")
+        browser.js("Object.assign(probe, {longestKeyWait: 0, longestKeyAnswer: 0, keys: 0, "
+                   "longestFrameGap: 0})")
+        started = time.monotonic()
+        while time.monotonic() - started < seconds:
+            browser.press("x", Keys.BACKSPACE)
+            time.sleep(0.02)
+        probe = browser.js("return probe")
+        dropped = browser.js("return document.getElementById('dropped').textContent")
+        memory = renderer_memory_kib(browser)
+        browser.press((Keys.CONTROL, "c"))
+        browser.wait_until_ended(10)
+        return probe, dropped, memory
+    finally:
+        browser.close()
+
+
+def mib(kib):
+    return f"{kib / 1024:.0f} MiB"
+
+
+def main():
+    if len(sys.argv) not in (2, 3):
+        sys.exit(__doc__)
+    page = sys.argv[1]
+    runs = int(sys.argv[2]) if len(sys.argv) == 3 else 5
+    print(f"page: {os.path.getsize(page):,} bytes")
+    times = []
+    for _ in range(runs):
+        shown, gap, idle, after = long_listing(page)
+        times.append(shown)
+        print(f"  long listing shown after {shown:.0f} ms, longest frame gap {gap:.0f} ms; renderer "
+              f"{mib(idle[0])} at the first prompt, {mib(after[0])} after, peak {mib(after[1])}")
+    print(f"long listing, last Enter to its last line shown: median {statistics.median(times):.0f} ms, "
+          f"longest {max(times):.0f} ms over {runs} runs")
+    probe, dropped, memory = keys_during_endless_listing(page)
+    print(f"endless listing, 5 s: {probe['keys']} key presses; the longest waited "
+          f"{probe['longestKeyWait']:.1f} ms for its handler and {probe['longestKeyAnswer']:.1f} ms "
+          f"for the next frame; longest frame gap {probe['longestFrameGap']:.0f} ms; renderer "
+          f"{mib(memory[0])}, peak {mib(memory[1])}")
+    print(f"  {dropped}")
+
+
+if __name__ == "__main__":
+    main()
