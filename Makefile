@@ -38,7 +38,7 @@ web:
 	@echo "The page: $(WEB_BUILD)/timerrechner.html"
 
 web-test: build web
-	ctest --test-dir $(WEB_BUILD) --output-on-failure
+	ctest --test-dir $(WEB_BUILD) --output-on-failure --no-tests=error
 
 clean:
 	rm -rf $(BUILD) $(WEB_BUILD)
