@@ -14,6 +14,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 #include "harness/harness.h"
 
@@ -117,11 +119,23 @@ ssize_t drain(int fd, std::string* kept, size_t cap) {
     return n;
 }
 
+// Whether the process sleeps, as in a read that waits for input (Linux's
+// /proc/<pid>/stat: the state follows the name in parentheses).
+bool sleeps(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string fields;
+    std::getline(stat, fields);
+    const size_t name_end = fields.rfind(')');
+    return name_end != std::string::npos && name_end + 2 < fields.size() &&
+           fields[name_end + 2] == 'S';
+}
+
 // The parent's side of a run: feeds standard input and reads standard
 // output and error until both end or the guard runs out.
 struct exchange {
     const program_run& run;
     run_result& result;
+    pid_t pid;
     int in;
     int out;
     int err;
@@ -143,7 +157,12 @@ struct exchange {
             }
             if (n > 0) pending.remove_prefix(static_cast<size_t>(n));
         }
-        if (pending.empty() && feed_done) close_descriptor(in);
+        if (pending.empty() && feed_done) {
+            // A terminal hangs up for a program that waits in its read:
+            // one that reads only after the hangup sees the end of input.
+            if (run.input == redirect::terminal && !sleeps(pid)) return;
+            close_descriptor(in);
+        }
     }
 
     void take_output() {
@@ -285,7 +304,7 @@ run_result run_program(const program_run& run) {
     for (int fd : {child_in, child_out, err.write}) {
         if (fd >= 0) close(fd);
     }
-    exchange x{run, result, in.write, out.read, err.read, {}, false, false};
+    exchange x{run, result, pid, in.write, out.read, err.read, {}, false, false};
     if (pid < 0) {
         // Nothing ran: the result says why, with status -1.
         result.err = problem;

@@ -89,9 +89,9 @@ TEST(HostileOutput, WithSigpipeIgnoredAListingEndsAtTheFirstFailedWrite) {
     // a failed write (EPIPE), in the walk and in the integer solutions.
     const char* const listings[] = {
         "y\n1\n1\n2147483647\n1\n",   // every combination: 19 billion lines
-        // Integer solutions of rate -2^31 with prescaler 2^16 and postscaler
-        // 2^8: 15 in every 256 counter lengths, 125 million lines.
-        "n\n-2147483648\n4\n65536\n2147483647\n256\n",
+        // Integer solutions of rate -2^31, prescalers 1 to 256 and
+        // postscaler 2^23: three in every counter length, 6 billion lines.
+        "n\n-2147483648\n1\n2147483647\n8388608\n",
     };
     for (const char* input : listings) {
         SCOPED_TRACE(input);
