@@ -154,7 +154,7 @@ struct program_run {
     size_t output_cap = default_output_cap;   // past it the pipe is closed, as a reader that leaves
     bool keep_output = true;   // false: standard output is only counted
     bool sigpipe_ignored = false;   // started with SIGPIPE ignored, as some shells start programs
-    int guard_seconds = 30;    // a run still going after this has hung and is killed
+    int guard_seconds = 10;    // a run still going after this has hung and is killed
 };
 
 // Starts the program and waits for it, feeding its standard input and

@@ -75,7 +75,7 @@ TEST(HostileOutput, EndlessListingEndsWhenItsReaderLeaves) {
     run.input = redirect::file;
     run.input_path = hostile_path("huge_listing.in");
     run.output_cap = head.size();
-    run.guard_seconds = 60;
+    run.guard_seconds = 20;
     const run_result r = run_program(run);
     ASSERT_FALSE(r.hung) << "the program went on writing after its reader had left";
     EXPECT_SAME_BYTES(r.out, head);
@@ -177,7 +177,7 @@ TEST(HostileInput, ATerminalThatHangsUpStopsTheProgramAtItsRead) {
         program_run run;
         run.input = redirect::terminal;
         run.feed = conversation_feed(steps);
-        run.guard_seconds = 10;
+        run.guard_seconds = 5;
         const run_result r = run_program(run);
         ASSERT_FALSE(r.hung);
         EXPECT_EQ(r.status, 1);
