@@ -21,7 +21,7 @@ set -uo pipefail
 transcripts_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 fixtures=$transcripts_root/tests/transcripts
 run_seconds=10
-output_limit_kib=16384   # 16 MiB; the largest transcript is a few KiB
+output_limit_kib=1024   # the largest transcript is a few KiB
 
 # What the caller may set or redefine before runner_start:
 #   program      the command that starts the program (an array)
@@ -75,12 +75,13 @@ with_line_end() {
 
 # run REDIRECTIONS: runs the program with the shell redirections given
 # (stdout goes to $work/out, stderr to $work/err, later ones override) and
-# sets $status.
+# sets $status. The shell's own report of a program killed (by the output
+# limit) is not shown; the status tells.
 run() {
     (
         ulimit -f "$output_limit_kib"
         eval "timeout -k 5 \"\$run_seconds\" \"\${program[@]}\" >\"\$work/out\" 2>\"\$work/err\" $1"
-    )
+    ) 2>/dev/null
     status=$?
 }
 
