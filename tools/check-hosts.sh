@@ -2,8 +2,8 @@
 # Builds the program for each Linux host below with Debian's cross compiler
 # (cmake/<host>.cmake, warnings as errors, the program only) and runs every
 # transcript on it under qemu-user (tests/hosts/transcripts.sh). The hosts
-# find what x86-64 hides: 64-bit ARM, 32-bit ARM (char is unsigned, size_t
-# and long have 32 bits) and s390x (big-endian).
+# show what x86-64 hides: on all three char is unsigned, on 32-bit ARM
+# size_t and long have 32 bits, and s390x is big-endian.
 #
 #     tools/check-hosts.sh [HOST...]    e.g. tools/check-hosts.sh arm-linux-gnueabihf
 #
