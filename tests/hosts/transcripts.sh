@@ -90,7 +90,11 @@ run() {
 # ends and other bytes outside printable ASCII escaped.
 first_difference() {
     perl -e '
-        sub slurp { open(my $f, "<:raw", $_[0]) or die "$_[0]: $!\n"; local $/; my $s = <$f>; $s // "" }
+        sub slurp {
+            open(my $f, "<:raw", $_[0]) or die "$_[0]: $!\n";
+            local $/;
+            return <$f> // "";
+        }
         my ($w, $g) = (slurp($ARGV[0]), slurp($ARGV[1]));
         my $i = 0;
         $i++ while $i < length $w && $i < length $g && substr($w, $i, 1) eq substr($g, $i, 1);
