@@ -11,6 +11,8 @@
 // through the same pipe and reader, both runs alternating (counter x_cat:
 // the program's time over cat's).
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -22,12 +24,7 @@
 
 namespace {
 
-#ifdef _WIN32
-constexpr const char* null_device = "NUL";
-#else
 constexpr const char* null_device = "/dev/null";
-#endif
-
 
 // Every combination of a 16-bit timer at 5 MHz, prescaler mode 1.
 const timer_settings full_timer = settings_of(5000000, 1, 65536, 1);
@@ -48,8 +45,7 @@ output_sink sink;
 
 // The listing itself, through the program's output sink.
 void run_listing(benchmark::State& state, const timer_settings& s, listing_kind kind) {
-    sink = {};
-    sink.stream = open_null();
+    start_output(sink, open_null());
     for (auto _ : state) {
         list_combinations(sink, s, kind);
         write_flush(sink);
@@ -122,18 +118,38 @@ double seconds_of(const program_run& run, size_t expected_bytes, benchmark::Stat
     return took.count();
 }
 
+// A new empty file in the temporary folder, with a name of its own, so
+// that two runs of the benchmarks at once do not share it.
+std::string new_temporary_file() {
+    std::string path =
+        (std::filesystem::temp_directory_path() / "timerrechner-bench-XXXXXX").string();
+    const int fd = mkstemp(path.data());
+    if (fd < 0) return {};
+    close(fd);
+    return path;
+}
+
 // The program's whole run on the dialogue `input`, its output read from a
 // pipe, against cat of the same bytes (made once, into a file) read from a
 // pipe the same way.
 void BM_Pipe_ProgramAgainstCat(benchmark::State& state, const char* input) {
-    const std::string bytes_path =
-        (std::filesystem::temp_directory_path() / "timerrechner-bench.out").string();
+    const std::string bytes_path = new_temporary_file();
+    if (bytes_path.empty()) {
+        state.SkipWithError("cannot make a temporary file");
+        return;
+    }
     program_run make;
     make.feed = bytes_feed(input);
     make.output = redirect::file;
     make.output_path = bytes_path;
-    run_program(make);
+    const run_result made = run_program(make);
     const size_t size = std::filesystem::file_size(bytes_path);
+    if (made.status != 0 || size == 0) {
+        std::filesystem::remove(bytes_path);
+        state.SkipWithError((make.program + " could not make the listing: status " +
+                             std::to_string(made.status) + ", " + made.err).c_str());
+        return;
+    }
 
     program_run program;
     program.feed = bytes_feed(input);

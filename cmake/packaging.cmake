@@ -76,6 +76,7 @@ if(TIMERRECHNER_TESTS AND NOT CMAKE_CROSSCOMPILING)
              COMMAND sh ${PROJECT_SOURCE_DIR}/tests/install_test.sh tree ${CMAKE_BINARY_DIR}
                      ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} ${CMAKE_COMMAND}
                      $<TARGET_FILE:timerrechner_tests>)
+    set_tests_properties(install_tree PROPERTIES TIMEOUT 60)
 
     find_program(TIMERRECHNER_DPKG_DEB dpkg-deb)
     find_program(TIMERRECHNER_DPKG_SHLIBDEPS dpkg-shlibdeps)
@@ -84,6 +85,7 @@ if(TIMERRECHNER_TESTS AND NOT CMAKE_CROSSCOMPILING)
                  COMMAND sh ${PROJECT_SOURCE_DIR}/tests/install_test.sh deb ${CMAKE_BINARY_DIR}
                          ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} ${CMAKE_CPACK_COMMAND}
                          $<TARGET_FILE:timerrechner_tests> ${TIMERRECHNER_SOURCE_DATE_EPOCH})
+        set_tests_properties(install_debian_package PROPERTIES TIMEOUT 60)
     else()
         message(STATUS "dpkg-deb or dpkg-shlibdeps not found: no test of the Debian package")
     endif()
@@ -94,6 +96,7 @@ if(TIMERRECHNER_TESTS AND NOT CMAKE_CROSSCOMPILING)
                  COMMAND sh ${PROJECT_SOURCE_DIR}/tests/manual_test.sh
                          ${PROJECT_SOURCE_DIR}/doc/timerrechner.1
                          $<TARGET_FILE:timerrechner> ${PROJECT_VERSION})
+        set_tests_properties(manual_page PROPERTIES TIMEOUT 15)
     else()
         message(STATUS "groff not found: no check of the manual page")
     endif()

@@ -10,11 +10,14 @@ bool is_space(int c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// Above every base, so that no base takes it as a digit.
+constexpr int not_a_digit = 99;
+
 int digit_value(int c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return 99;
+    return not_a_digit;
 }
 
 // The next input character, or EOF; a read error is recorded.
@@ -45,6 +48,13 @@ void end_of_input(console& con) {
 }
 
 }  // namespace
+
+void open_console(console& con, std::FILE* in, std::FILE* out) {
+    con.in = in;
+    start_output(con.out, out);
+    con.input_ended = false;
+    con.read_error = 0;
+}
 
 bool console_running(const console& con) {
     return !con.input_ended && con.read_error == 0 && con.out.error_number == 0;

@@ -21,7 +21,9 @@ struct console {
 // dialogue has stopped.
 bool read_settings(console& con, timer_settings& settings);
 
-// Runs passes until the input ends or a read or write fails. Returns the
-// exit status: 0 at the end of input, 1 after an error, which is described
-// in one line on err.
+// Runs passes until the input ends or a read or write fails, then closes
+// `out`, as its last write: an error that shows only then is a write error
+// like any other. Returns the exit status: 0 at the end of input, 1 after
+// an error, which is described in one line on err. One dialogue runs at a
+// time (its output buffer is in static storage, off the stack).
 int run_dialogue(std::FILE* in, std::FILE* out, std::FILE* err);

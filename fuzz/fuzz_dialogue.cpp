@@ -14,117 +14,80 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <string>
 #include <string_view>
 
-#include "dialogue/dialogue.h"
+#include "dialogue/dialogue_private.h"
 #include "harness/harness.h"
 
 namespace {
 
 constexpr size_t output_capacity = size_t{1} << 20;   // 1 MiB
-constexpr size_t error_capacity = 4096;
 
-[[noreturn]] void contract_broken(const char* what, const capped_output& out,
-                                  const capped_output& err) {
-    const size_t tail = out.text.size() < 400 ? out.text.size() : 400;
+[[noreturn]] void contract_broken(const char* what, const run_result& r) {
+    const size_t tail = r.out.size() < 400 ? r.out.size() : 400;
     std::fprintf(stderr, "contract broken: %s\n-- last %zu bytes of output --\n%.*s\n"
                  "-- standard error --\n%.*s\n",
-                 what, tail, static_cast<int>(tail), out.text.data() + out.text.size() - tail,
-                 static_cast<int>(err.text.size()), err.text.data());
+                 what, tail, static_cast<int>(tail), r.out.data() + r.out.size() - tail,
+                 static_cast<int>(r.err.size()), r.err.data());
     std::abort();
 }
 
-bool ends_with(const char* text, size_t size, const char* tail) {
-    const size_t n = std::strlen(tail);
-    return size >= n && std::memcmp(text + size - n, tail, n) == 0;
-}
-
-bool starts_with(const char* text, size_t size, const char* head) {
-    const size_t n = std::strlen(head);
-    return size >= n && std::memcmp(text, head, n) == 0;
+// The number of an echo line and its line end: an optional minus sign,
+// digits, and nothing else.
+bool is_number_line(std::string_view text) {
+    if (text.starts_with('-')) text.remove_prefix(1);
+    if (!text.ends_with('\n')) return false;
+    text.remove_suffix(1);
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 // The end of input stops the dialogue at a read. At the answer or at a
 // number the prompt's line is finished with one line end; at the read of
 // the line end after a pass nothing more is written, so the output ends
 // with the pass: the postscaler's echo line and the pass's result lines.
-bool ends_as_end_of_input_leaves_it(const char* text, size_t size) {
-    static const char* const prompts[] = {
-        "\n Nicht integre Loesungen ausgeben? (y/n)\n",
-        "\nRechengeschwindigkeit (f/n_cycles in Hz) Bsp. 16F887 = 5000'000: \n",
-        "\n(4):else (3,4,256...) \n",
-        "Fixen Prescler eingeben:\n",
-        "\nNmax. Counter (n = 256, 65536...): \n",
-        "\nPostscaler (n = 1...): \n",
-    };
-    for (const char* prompt : prompts) {
-        if (ends_with(text, size, prompt)) return true;
+bool ends_as_end_of_input_leaves_it(std::string_view text) {
+    for (const std::string_view prompt : {answer_prompt, rate_prompt, mode_prompt,
+                                          fixed_prescaler_prompt, nmax_prompt, postscaler_prompt}) {
+        if (text.ends_with('\n') && text.substr(0, text.size() - 1).ends_with(prompt)) return true;
     }
     // Drop the result lines at the end; then the postscaler's prompt and
     // echo, which share one line, must remain.
-    while (size > 0 && text[size - 1] == '\n') {
-        size_t start = size - 1;
-        while (start > 0 && text[start - 1] != '\n') --start;
-        if (!starts_with(text + start, size - start, "f_Toggle=")) break;
-        size = start;
+    while (text.ends_with('\n')) {
+        const size_t start = text.rfind('\n', text.size() - 2) + 1;   // 0 when there is none
+        if (!text.substr(start).starts_with("f_Toggle=")) break;
+        text = text.substr(0, start);
     }
-    size_t start = size > 0 ? size - 1 : 0;
-    while (start > 0 && text[start - 1] != '\n') --start;
-    const char* line = text + start;
-    const size_t length = size - start;
-    constexpr char echo[] = "Postscaler (n = 1...): Postscaler =";
-    constexpr size_t echo_length = sizeof echo - 1;
-    if (length < echo_length + 2 || !starts_with(line, length, echo)) return false;
-    size_t i = echo_length;
-    if (line[i] == '-') ++i;
-    const size_t first_digit = i;
-    while (i < length && line[i] >= '0' && line[i] <= '9') ++i;
-    return i > first_digit && i == length - 1 && line[i] == '\n';
+    std::string echo(postscaler_prompt);
+    echo += postscaler_echo;
+    const size_t at = text.rfind(echo);
+    return at != std::string_view::npos && is_number_line(text.substr(at + echo.size()));
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    input_stream in(std::string_view(reinterpret_cast<const char*>(data), size));
-    capped_output out(output_capacity);
-    capped_output err(error_capacity);
+    const run_result r =
+        dialogue_on(std::string_view(reinterpret_cast<const char*>(data), size), output_capacity);
 
-    const int status = run_dialogue(in.stream, out.stream, err.stream);
-    err.close();
-    // The dialogue must have flushed all it wrote before it ended: a byte
-    // still buffered now would reach the output unchecked at the exit.
-    const size_t written = out.text.size();
-    const bool refused = out.refused;
-    out.close();
-    const bool left_unflushed = out.text.size() != written || out.refused != refused;
-    out.text.resize(written);
-    const char* text = out.text.data();
-
-    if (err.refused) contract_broken("standard error overflowed", out, err);
-    if (status != 0 && status != 1) contract_broken("exit status neither 0 nor 1", out, err);
-    if (refused != (status == 1)) {
-        contract_broken(refused ? "output was lost but the status is 0"
-                                : "status 1 although every write succeeded",
-                        out, err);
+    if (r.status != 0 && r.status != 1) contract_broken("exit status neither 0 nor 1", r);
+    if (r.capped != (r.status == 1)) {
+        contract_broken(r.capped ? "output was lost but the status is 0"
+                                 : "status 1 although every write succeeded",
+                        r);
     }
-    if (status == 1) {
-        const std::string expected =
-            std::string("timerrechner: standard output: ") + std::strerror(ENOSPC) + "\n";
-        if (err.text != expected) {
-            contract_broken("a write error is not one line naming ENOSPC", out, err);
+    if (r.status == 1) {
+        if (r.err != output_error_line(ENOSPC)) {
+            contract_broken("a write error is not one line naming ENOSPC", r);
         }
         return 0;
     }
-    if (left_unflushed) contract_broken("output left unflushed at the end", out, err);
-    if (!err.text.empty()) {
-        contract_broken("standard error written although the status is 0", out, err);
+    if (!r.err.empty()) contract_broken("standard error written although the status is 0", r);
+    if (!std::string_view(r.out).starts_with(banner)) {
+        contract_broken("output does not start with the banner", r);
     }
-    if (!starts_with(text, written, "\nTimerrechner fuer Mikrocontroller\n")) {
-        contract_broken("output does not start with the banner", out, err);
-    }
-    if (!ends_as_end_of_input_leaves_it(text, written)) {
-        contract_broken("output does not end as the end of input leaves it", out, err);
+    if (!ends_as_end_of_input_leaves_it(r.out)) {
+        contract_broken("output does not end as the end of input leaves it", r);
     }
     return 0;
 }

@@ -25,13 +25,18 @@ constexpr size_t default_output_cap = size_t{128} << 20;
 // line at most.
 constexpr size_t error_cap = size_t{1} << 16;
 
+constexpr size_t never = SIZE_MAX;
+
 // Bytes in memory as a read stream; an empty input is a stream at its end.
+// With `fail_at`, the stream gives that many bytes, then fails every read
+// with EIO, as a terminal that hangs up does.
 struct input_stream {
     std::string bytes;
     size_t at = 0;
+    size_t fail_at;
     std::FILE* stream = nullptr;
 
-    explicit input_stream(std::string_view input);
+    explicit input_stream(std::string_view input, size_t fail_at = never);
     ~input_stream();
     input_stream(const input_stream&) = delete;
     input_stream& operator=(const input_stream&) = delete;
@@ -39,14 +44,17 @@ struct input_stream {
 
 // A write stream into memory that keeps at most `capacity` bytes and
 // refuses the rest with ENOSPC, as a full disk does: a runaway listing ends
-// as a write error instead of filling the machine's memory.
+// as a write error instead of filling the machine's memory. With
+// `fails_at_close`, closing it fails with EIO, as a file system does that
+// learns only then that data was lost.
 struct capped_output {
     std::string text;
     size_t capacity;
+    bool fails_at_close;
     bool refused = false;
     std::FILE* stream = nullptr;
 
-    explicit capped_output(size_t cap = default_output_cap);
+    explicit capped_output(size_t cap = default_output_cap, bool fails_at_close = false);
     ~capped_output();
     capped_output(const capped_output&) = delete;
     capped_output& operator=(const capped_output&) = delete;
@@ -54,9 +62,21 @@ struct capped_output {
     void close();
 };
 
-// What the stream kept. When it refused bytes, a line follows that names
-// what was cut there, which no real output has.
-std::string kept_text(const capped_output& out, const char* what);
+// What `write` puts into a sink on a capped stream, flushed. When the
+// stream refused bytes, a line follows that names what was cut there
+// (`what`), which no real output has.
+std::string captured(const char* what, const std::function<void(output_sink&)>& write);
+
+// ------------------------------------------------------------ comparisons
+
+// Where two outputs part: both lengths, the first differing offset and
+// about 80 bytes of each on both sides of it; empty when they are equal.
+// Never the whole of a long output.
+std::string first_difference(std::string_view actual, std::string_view expected);
+
+// The program's one line about a failed stream.
+std::string input_error_line(int error_number);
+std::string output_error_line(int error_number);
 
 // --------------------------------------------------------------- one run
 
@@ -79,9 +99,9 @@ struct run_result {
 timer_settings settings_of(int32_t rate, int32_t mode, int32_t Nmax, int32_t Postscaler,
                            int32_t fixed_prescaler = 1);
 
-// Runs the whole dialogue in-process between two streams. Only err and
-// status of the result are filled; what went to `out` is the caller's.
-run_result dialogue_between(std::FILE* in, std::FILE* out);
+// Runs the whole dialogue in-process from `in` to `out`, which the
+// dialogue closes; the result holds what `out` kept.
+run_result dialogue_between(std::FILE* in, capped_output& out);
 
 // Runs the whole dialogue in-process on the input bytes, its standard
 // output collected up to the cap.
@@ -116,9 +136,11 @@ input_feed bytes_feed(std::string bytes);
 input_feed conversation_feed(std::vector<std::pair<std::string, std::string>> prompts_and_replies);
 
 enum class redirect {
-    pipe,     // through a pipe of the harness's
-    file,     // from or to the file of `*_path`
-    closed,   // the descriptor is closed
+    pipe,       // through a pipe of the harness's
+    terminal,   // input only: a terminal that the feed types into; when the
+                // feed is done, the terminal hangs up
+    file,       // from or to the file of `*_path`
+    closed,     // the descriptor is closed
 };
 
 struct program_run {
@@ -131,10 +153,11 @@ struct program_run {
     std::string output_path;
     size_t output_cap = default_output_cap;   // past it the pipe is closed, as a reader that leaves
     bool keep_output = true;   // false: standard output is only counted
-    int guard_seconds = 120;   // a run still going after this has hung and is killed
+    bool sigpipe_ignored = false;   // started with SIGPIPE ignored, as some shells start programs
+    int guard_seconds = 10;    // a run still going after this has hung and is killed
 };
 
 // Starts the program and waits for it, feeding its standard input and
 // collecting standard output and error. SIGPIPE is at its default action
-// in the program whatever the caller has set.
+// in the program, or ignored, as the run says, whatever the caller has set.
 run_result run_program(const program_run& run);

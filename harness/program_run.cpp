@@ -2,8 +2,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -12,6 +14,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 #include "harness/harness.h"
 
@@ -44,6 +48,25 @@ pipe_ends make_pipe() {
     return {private_descriptor(fds[0]), private_descriptor(fds[1])};
 }
 
+// A terminal, in the place of a pipe: `read` is the terminal itself, the
+// program's input; `write` is its master side, which the harness types into
+// and whose closing hangs the terminal up. It does not echo, so nothing
+// comes back on the master side.
+pipe_ends make_terminal() {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        if (master >= 0) close(master);
+        return {};
+    }
+    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+    termios settings{};
+    if (terminal >= 0 && tcgetattr(terminal, &settings) == 0) {
+        settings.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(terminal, TCSANOW, &settings);
+    }
+    return {private_descriptor(terminal), private_descriptor(master)};
+}
+
 void close_descriptor(int& fd) {
     if (fd >= 0) close(fd);
     fd = -1;
@@ -58,19 +81,20 @@ void set_nonblocking(int fd) {
 // `problem`.
 int child_end(redirect how, const std::string& path, int open_flags, int pipe_end,
               std::string& problem) {
-    if (how == redirect::pipe) return pipe_end;
+    if (how == redirect::pipe || how == redirect::terminal) return pipe_end;
     if (how == redirect::closed) return -1;
     const int fd = private_descriptor(open(path.c_str(), open_flags, 0644));
     if (fd < 0) problem += "harness: cannot open " + path + ": " + std::strerror(errno) + "\n";
     return fd;
 }
 
-// In the child: descriptors in place, SIGPIPE at its default action, a
-// process group of its own (so that a hung run is killed whole), then the
-// program.
-[[noreturn]] void start_in_child(char* const* argv, int in, int out, int err) {
+// In the child: descriptors in place, SIGPIPE at its default action or
+// ignored, a process group of its own (so that a hung run is killed
+// whole), then the program.
+[[noreturn]] void start_in_child(char* const* argv, int in, int out, int err,
+                                 bool sigpipe_ignored) {
     setpgid(0, 0);
-    signal(SIGPIPE, SIG_DFL);
+    signal(SIGPIPE, sigpipe_ignored ? SIG_IGN : SIG_DFL);
     const int ends[3] = {in, out, err};
     for (int target = 0; target < 3; ++target) {
         if (ends[target] < 0) {
@@ -95,11 +119,23 @@ ssize_t drain(int fd, std::string* kept, size_t cap) {
     return n;
 }
 
+// Whether the process sleeps, as in a read that waits for input (Linux's
+// /proc/<pid>/stat: the state follows the name in parentheses).
+bool sleeps(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string fields;
+    std::getline(stat, fields);
+    const size_t name_end = fields.rfind(')');
+    return name_end != std::string::npos && name_end + 2 < fields.size() &&
+           fields[name_end + 2] == 'S';
+}
+
 // The parent's side of a run: feeds standard input and reads standard
 // output and error until both end or the guard runs out.
 struct exchange {
     const program_run& run;
     run_result& result;
+    pid_t pid;
     int in;
     int out;
     int err;
@@ -121,7 +157,12 @@ struct exchange {
             }
             if (n > 0) pending.remove_prefix(static_cast<size_t>(n));
         }
-        if (pending.empty() && feed_done) close_descriptor(in);
+        if (pending.empty() && feed_done) {
+            // A terminal hangs up for a program that waits in its read:
+            // one that reads only after the hangup sees the end of input.
+            if (run.input == redirect::terminal && !sleeps(pid)) return;
+            close_descriptor(in);
+        }
     }
 
     void take_output() {
@@ -241,7 +282,9 @@ run_result run_program(const program_run& run) {
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
 
-    const pipe_ends in = run.input == redirect::pipe ? make_pipe() : pipe_ends{};
+    pipe_ends in;
+    if (run.input == redirect::pipe) in = make_pipe();
+    if (run.input == redirect::terminal) in = make_terminal();
     const pipe_ends out = run.output == redirect::pipe ? make_pipe() : pipe_ends{};
     const pipe_ends err = make_pipe();
     std::string problem;
@@ -251,7 +294,7 @@ run_result run_program(const program_run& run) {
 
     const auto deadline = run_clock::now() + std::chrono::seconds(run.guard_seconds);
     const pid_t pid = problem.empty() ? fork() : -1;
-    if (pid == 0) start_in_child(argv.data(), child_in, child_out, err.write);
+    if (pid == 0) start_in_child(argv.data(), child_in, child_out, err.write, run.sigpipe_ignored);
     // Both sides set the group, so that it exists before either uses it.
     if (pid > 0) setpgid(pid, pid);
     if (pid < 0 && problem.empty()) {
@@ -261,7 +304,7 @@ run_result run_program(const program_run& run) {
     for (int fd : {child_in, child_out, err.write}) {
         if (fd >= 0) close(fd);
     }
-    exchange x{run, result, in.write, out.read, err.read, {}, false, false};
+    exchange x{run, result, pid, in.write, out.read, err.read, {}, false, false};
     if (pid < 0) {
         // Nothing ran: the result says why, with status -1.
         result.err = problem;

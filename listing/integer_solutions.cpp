@@ -69,9 +69,11 @@ void fill_stream(solution_stream& s, uint32_t m, const int32_t* divisors, int di
     for (int k = 0; k < divisor_count; ++k) {
         const auto t = static_cast<uint32_t>(divisors[k]);
         if ((t & low_mask) != 0) continue;
-        // t is nonzero modulo 2^32, so the residue is never 0.
+        // t >> v is odd times a power of two below 2^(32 - v), and so is its
+        // product with the odd inverse: the residue is never 0, and every
+        // counter length of the progression is at least 1.
         const uint32_t Cntr = ((t >> v) * inverse) & residue_mask;
-        if (Cntr == 0 || Cntr > static_cast<uint32_t>(Nmax)) continue;
+        if (Cntr > static_cast<uint32_t>(Nmax)) continue;
         s.first[s.count++] = {Cntr, k};
     }
     std::sort(s.first, s.first + s.count,
@@ -79,11 +81,11 @@ void fill_stream(solution_stream& s, uint32_t m, const int32_t* divisors, int di
 }
 
 // Every signed 32-bit divisor of a nonzero rate, each bit pattern once.
-bool signed_divisors(int32_t rate, int32_t* divisors, int& count) {
+void signed_divisors(int32_t rate, int32_t* divisors, int& count) {
     divisor_list positive;
     const uint32_t magnitude =
         rate < 0 ? 0u - static_cast<uint32_t>(rate) : static_cast<uint32_t>(rate);
-    if (!positive_divisors(magnitude, positive)) return false;
+    positive_divisors(magnitude, positive);
     count = 0;
     for (int i = 0; i < positive.count; ++i) {
         const uint32_t p = positive.value[i];
@@ -91,7 +93,6 @@ bool signed_divisors(int32_t rate, int32_t* divisors, int& count) {
         if (p <= static_cast<uint32_t>(INT32_MAX)) divisors[count++] = static_cast<int32_t>(p);
         divisors[count++] = static_cast<int32_t>(0u - p);
     }
-    return true;
 }
 
 // The stream with the shortest next counter length; on a tie the smaller
@@ -104,16 +105,29 @@ int next_stream(const uint64_t* heads, int count) {
     return best;
 }
 
+// The tables of one listing, about 400 KB: in static storage, so that the
+// listing runs on a small stack (WebAssembly, a thread, a small host). The
+// program lists one listing at a time.
+struct solution_tables {
+    int32_t divisors[max_signed_divisors];
+    // The quotient of a divisor is the same on every line of its
+    // progression: each divisor's toggle piece is formatted at its first
+    // line (length 0 until then) and copied from then on.
+    value_piece toggles[max_signed_divisors];
+    solution_stream streams[max_prescalers];
+};
+solution_tables tables;
+
 }  // namespace
 
-bool list_integer_solutions(output_sink& out, const timer_settings& settings,
+void list_integer_solutions(output_sink& out, const timer_settings& settings,
                             const prescaler_list& presc) {
     const int32_t rate = settings.Rechengeschwindigkeit_MCU;
-    int32_t divisors[max_signed_divisors];
+    int32_t* const divisors = tables.divisors;
     int divisor_count = 0;
-    if (rate == 0 || !signed_divisors(rate, divisors, divisor_count)) return false;
+    signed_divisors(rate, divisors, divisor_count);
 
-    solution_stream streams[max_prescalers];
+    solution_stream* const streams = tables.streams;
     for (int i = 0; i < presc.count; ++i) {
         const auto m =
             static_cast<uint32_t>(combination_divisor(1, presc.value[i], settings.Postscaler));
@@ -124,10 +138,7 @@ bool list_integer_solutions(output_sink& out, const timer_settings& settings,
     start_lines(lines, listing_kind::integer_solutions, settings.Prescaler, settings.Postscaler);
     value_piece prescalers[max_prescalers];
     for (int i = 0; i < presc.count; ++i) set_prescaler_piece(prescalers[i], lines, presc.value[i]);
-    // The quotient of a divisor is the same on every line of its
-    // progression: each divisor's toggle piece is formatted at its first
-    // line (length 0 until then) and copied from then on.
-    value_piece toggles[max_signed_divisors];
+    value_piece* const toggles = tables.toggles;
     for (int k = 0; k < divisor_count; ++k) toggles[k].length = 0;
 
     // Each stream's next counter length, side by side for the merge; past
@@ -159,5 +170,4 @@ bool list_integer_solutions(output_sink& out, const timer_settings& settings,
         advance(s);
         heads[best] = stream_head(s);
     }
-    return true;
 }

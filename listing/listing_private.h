@@ -22,16 +22,8 @@ inline int32_t combination_divisor(int32_t Cntr, int32_t Presc, int32_t Postscal
                                 static_cast<uint32_t>(Postscaler));
 }
 
-// Whether a listing of the kind lists the combination of this divisor:
-// never for 0; for the integer solutions only when it divides the rate
-// exactly, -1 dividing everything (rate % -1 would overflow for INT32_MIN).
-inline bool is_listed(listing_kind kind, int32_t rate, int32_t divisor) {
-    return divisor != 0 && (kind == listing_kind::all_solutions || divisor == -1 ||
-                            rate % divisor == 0);
-}
-
 // Rate divided by a nonzero divisor, truncating toward zero; INT32_MIN / -1
-// wraps to INT32_MIN.
+// wraps to INT32_MIN (the division itself would overflow).
 inline int32_t toggle_frequency(int32_t rate, int32_t divisor) {
     if (divisor == -1) return static_cast<int32_t>(0u - static_cast<uint32_t>(rate));
     return rate / divisor;
@@ -47,8 +39,9 @@ struct divisor_list {
 };
 
 // Fills the list with every positive divisor of magnitude (1 to 2^31), in
-// no particular order. Returns false if they do not fit the list.
-bool positive_divisors(uint32_t magnitude, divisor_list& list);
+// no particular order. They always fit: no magnitude has more than
+// max_rate_divisors.
+void positive_divisors(uint32_t magnitude, divisor_list& list);
 
 // ------------------------------------------------------------ result lines
 
@@ -92,8 +85,12 @@ constexpr size_t longest_label = [] {
 constexpr size_t labelled_value_length = longest_label + max_number_length;
 
 // A piece of a line, formatted once and copied into every line that shares
-// it. The copy takes the whole capacity, padding included, which is cheaper
-// than a copy of the exact length; only `length` bytes count.
+// it. The one rule of the pieces: a piece copy writes the piece's whole
+// capacity, padding included, which is cheaper than a copy of the exact
+// length; only `length` bytes count, and the next copy or value is written
+// over the padding. So wherever pieces are copied one after another, the
+// room must hold the longest texts before the last copy and the whole
+// capacity of the last.
 template <size_t Capacity>
 struct line_piece {
     char text[Capacity];
@@ -104,21 +101,34 @@ constexpr size_t padded(size_t size) {
     return (size + 15) / 16 * 16;
 }
 
+// The room that copies take: the texts before the last, then the last
+// piece's whole capacity.
+constexpr size_t copies_room(size_t texts_before, size_t last_capacity) {
+    return texts_before + last_capacity;
+}
+
 // A label and value, or label 4, Postsc and the line end.
 using value_piece = line_piece<padded(labelled_value_length + 1)>;
-// Cntr, Cntr_preset and the line's ending: two labelled values, and the
-// ending copied whole after them.
+static_assert(sizeof(value_piece::text) >= labelled_value_length + 1);
+
+// Cntr, Cntr_preset and the line's ending: label 2 copied whole and Cntr,
+// label 3 copied whole and Cntr_preset, then the ending copied whole.
 using counter_piece = line_piece<padded(2 * labelled_value_length + sizeof(value_piece::text))>;
+static_assert(sizeof(counter_piece::text) >=
+              copies_room(2 * labelled_value_length, sizeof(value_piece::text)));
+
 // One line's room in the output buffer: the toggle and prescaler pieces,
-// then the counter piece copied whole.
+// each a label and a value, then the counter piece copied whole.
 constexpr size_t line_room = 2 * labelled_value_length + sizeof(counter_piece::text);
+static_assert(line_room >= copies_room(2 * labelled_value_length, sizeof(counter_piece::text)));
 static_assert(line_room < output_buffer_size);
 
 // The result lines of one listing. A line is copied together from three
 // pieces, each formatted once and reused by every line that shares it: the
 // toggle piece (f_Toggle), the prescaler piece (Presc) and the counter
 // piece (Cntr, Cntr_preset, and the ending, which is the same for the
-// whole listing).
+// whole listing). The full 16-bit listing takes 3.8 ms so, 19.9 ms with
+// every line formatted whole.
 struct line_writer {
     const line_variant* variant;
     value_piece counter_label;   // label 2
@@ -152,9 +162,8 @@ inline bool put_line(output_sink& out, const value_piece& toggle, const value_pi
 
 // ------------------------------------------- the integer solutions' listing
 
-// The integer solutions of a nonzero rate, found from the rate's divisors
-// in time proportional to the lines listed. Returns false, having written
-// nothing, when it cannot take the settings (a rate of 0 is divided by
-// every nonzero divisor, and is left to the walk).
-bool list_integer_solutions(output_sink& out, const timer_settings& settings,
+// The integer solutions of a rate other than 0, found from the rate's
+// divisors in time proportional to the lines listed. (Rate 0 is divided by
+// every nonzero divisor: its listing is the walk's.)
+void list_integer_solutions(output_sink& out, const timer_settings& settings,
                             const prescaler_list& presc);

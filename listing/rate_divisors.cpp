@@ -25,9 +25,8 @@ constexpr std::array<uint16_t, prime_count> primes = small_primes();
 static_assert(primes[prime_count - 1] == 46337);
 
 // Multiplies every divisor found so far by prime^1 ... prime^power.
-bool add_prime_power(divisor_list& list, uint32_t prime, int power) {
+void add_prime_power(divisor_list& list, uint32_t prime, int power) {
     const int base_count = list.count;
-    if (static_cast<int64_t>(base_count) * (power + 1) > max_rate_divisors) return false;
     for (int i = 0; i < base_count; ++i) {
         uint64_t multiple = list.value[i];
         for (int e = 1; e <= power; ++e) {
@@ -35,12 +34,11 @@ bool add_prime_power(divisor_list& list, uint32_t prime, int power) {
             list.value[list.count++] = static_cast<uint32_t>(multiple);
         }
     }
-    return true;
 }
 
 }  // namespace
 
-bool positive_divisors(uint32_t magnitude, divisor_list& list) {
+void positive_divisors(uint32_t magnitude, divisor_list& list) {
     list.value[0] = 1;
     list.count = 1;
     uint32_t rest = magnitude;
@@ -51,8 +49,8 @@ bool positive_divisors(uint32_t magnitude, divisor_list& list) {
             rest /= p;
             ++power;
         }
-        if (power > 0 && !add_prime_power(list, p, power)) return false;
+        if (power > 0) add_prime_power(list, p, power);
     }
     // What is left is 1 or a prime.
-    return rest <= 1 || add_prime_power(list, rest, 1);
+    if (rest > 1) add_prime_power(list, rest, 1);
 }

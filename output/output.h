@@ -24,12 +24,19 @@ struct output_sink {
     char buffer[output_buffer_size];
 };
 
+// Starts the sink on a stream: nothing buffered, nothing failed.
+void start_output(output_sink& out, std::FILE* stream);
+
 void write_text(output_sink& out, std::string_view text);
 void write_number(output_sink& out, int32_t value);
 // Hands everything buffered to the stream and flushes the stream.
 void write_flush(output_sink& out);
 // Hands the buffer to the stream without flushing the stream.
 void hand_over(output_sink& out);
+// Hands everything buffered to the stream and closes it. Closing is the
+// last write: an error that only shows then (a file system that reports
+// lost data at close) is a write error like any other.
+void write_close(output_sink& out);
 
 // For writers of many short lines, which format straight into the buffer:
 // room_for gives the place where `size` more bytes may be written, or

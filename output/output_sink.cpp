@@ -13,6 +13,12 @@ void note_failure(output_sink& out) {
 
 }  // namespace
 
+void start_output(output_sink& out, std::FILE* stream) {
+    out.stream = stream;
+    out.error_number = 0;
+    out.used = 0;
+}
+
 void hand_over(output_sink& out) {
     if (out.error_number == 0 && out.used > 0) {
         errno = 0;
@@ -41,4 +47,11 @@ void write_flush(output_sink& out) {
     if (out.error_number != 0) return;
     errno = 0;
     if (std::fflush(out.stream) == EOF || std::ferror(out.stream)) note_failure(out);
+}
+
+void write_close(output_sink& out) {
+    hand_over(out);
+    errno = 0;
+    if (std::fclose(out.stream) == EOF && out.error_number == 0) note_failure(out);
+    out.stream = nullptr;
 }

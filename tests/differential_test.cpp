@@ -1,11 +1,10 @@
 // The listing against the plain walk, over many random settings.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <random>
 #include <string>
 
-#include "harness/harness.h"
+#include "fixtures.h"
 
 namespace {
 
@@ -75,23 +74,6 @@ std::string describe(const timer_settings& s, listing_kind kind) {
            (kind == listing_kind::all_solutions ? ", all" : ", integer");
 }
 
-// Where two listings part: the line number and both lines. gtest's own
-// report of unequal strings would diff them whole, which for listings of
-// millions of lines takes minutes and gigabytes.
-std::string first_difference(const std::string& actual, const std::string& expected) {
-    const auto at = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
-    const size_t offset = static_cast<size_t>(at.first - actual.begin());
-    const size_t line_start = actual.rfind('\n', offset == 0 ? 0 : offset - 1);
-    const size_t from = line_start == std::string::npos || offset == 0 ? 0 : line_start + 1;
-    const auto line_at = [from](const std::string& text) {
-        return text.substr(from, text.find('\n', from) - from);
-    };
-    return "line " + std::to_string(std::count(actual.begin(), actual.begin() + from, '\n') + 1) +
-           ": listing \"" + line_at(actual) + "\", plain walk \"" + line_at(expected) +
-           "\" (" + std::to_string(actual.size()) + " against " + std::to_string(expected.size()) +
-           " bytes)";
-}
-
 TEST(Differential, ListingMatchesThePlainWalk) {
     settings_generator generate;
     for (int round = 0; round < 1000; ++round) {
@@ -100,8 +82,7 @@ TEST(Differential, ListingMatchesThePlainWalk) {
                                                  : listing_kind::integer_solutions;
         const std::string expected = direct_walk_listing(s, kind);
         const std::string actual = listing_of(s, kind);
-        ASSERT_TRUE(actual == expected)
-            << describe(s, kind) << ": " << first_difference(actual, expected);
+        ASSERT_SAME_BYTES(actual, expected) << describe(s, kind);
     }
 }
 
@@ -116,8 +97,7 @@ TEST(Differential, LargeCountersAgreeToo) {
     for (const timer_settings& s : cases) {
         const std::string actual = listing_of(s, listing_kind::integer_solutions);
         const std::string expected = direct_walk_listing(s, listing_kind::integer_solutions);
-        EXPECT_TRUE(actual == expected) << describe(s, listing_kind::integer_solutions) << ": "
-                                        << first_difference(actual, expected);
+        EXPECT_SAME_BYTES(actual, expected) << describe(s, listing_kind::integer_solutions);
     }
 }
 

@@ -1,10 +1,14 @@
-// The tests' fixture files.
+// The tests' fixture files, and the comparison of outputs.
 #pragma once
 
-#include <cstring>
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
+
+#include "harness/harness.h"
 
 inline std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -23,16 +27,29 @@ inline std::string hostile_path(const std::string& name) {
     return std::string(HOSTILE_DIR) + "/" + name;
 }
 
-// The program's one line about a failed stream ("standard input" or
-// "standard output").
-inline std::string error_line(const char* stream, int error_number) {
-    return std::string("timerrechner: ") + stream + ": " + std::strerror(error_number) + "\n";
+// A transcript's output without its last byte, the line end that the end
+// of input adds: what a read error at the same read leaves.
+inline std::string without_last_line_end(std::string text) {
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
 }
 
-// The banner and the first prompt, without the line end that the end of
-// input adds: what a read error at the first read leaves.
+// The banner and the first prompt: what a read error at the first read
+// leaves.
 inline std::string banner_and_first_prompt() {
-    std::string prompt = read_file(transcript_path("eof_at_answer.out"));
-    prompt.pop_back();
-    return prompt;
+    return without_last_line_end(read_file(transcript_path("eof_at_answer.out")));
 }
+
+// Two outputs byte for byte; a failure shows both lengths and where they
+// part, never the whole of either.
+inline testing::AssertionResult same_bytes(const char* actual_expression,
+                                           const char* expected_expression,
+                                           std::string_view actual, std::string_view expected) {
+    const std::string difference = first_difference(actual, expected);
+    if (difference.empty()) return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << actual_expression << " is not " << expected_expression << ": " << difference;
+}
+
+#define EXPECT_SAME_BYTES(actual, expected) EXPECT_PRED_FORMAT2(same_bytes, actual, expected)
+#define ASSERT_SAME_BYTES(actual, expected) ASSERT_PRED_FORMAT2(same_bytes, actual, expected)

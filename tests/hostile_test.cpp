@@ -11,9 +11,10 @@
 #include <cerrno>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fixtures.h"
-#include "harness/harness.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST(HostileOutput, UnwritableOutputIsOneErrorLineAndStatusOne) {
         run.output_path = c.output_path;
         const run_result r = run_program(run);
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, error_line("standard output", c.error_number));
+        EXPECT_EQ(r.err, output_error_line(c.error_number));
     }
 }
 
@@ -51,8 +52,19 @@ TEST(HostileOutput, OutputThatFillsUpMidListingIsAnErrorWithStatusOne) {
     const run_result r = dialogue_on("y\n5000000\n1\n256\n1\n", 4096);
     EXPECT_TRUE(r.capped);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, error_line("standard output", ENOSPC));
+    EXPECT_EQ(r.err, output_error_line(ENOSPC));
     EXPECT_EQ(r.out.size(), 4096u);
+}
+
+TEST(HostileOutput, AnErrorThatShowsOnlyAtCloseIsAWriteError) {
+    // Every write succeeds; closing the output fails, as on a file system
+    // that learns only then that it lost data.
+    input_stream in(read_file(transcript_path("worked_example.in")));
+    capped_output out(default_output_cap, true);
+    const run_result r = dialogue_between(in.stream, out);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, output_error_line(EIO));
+    EXPECT_SAME_BYTES(r.out, read_file(transcript_path("worked_example.out")));
 }
 
 TEST(HostileOutput, EndlessListingEndsWhenItsReaderLeaves) {
@@ -63,17 +75,37 @@ TEST(HostileOutput, EndlessListingEndsWhenItsReaderLeaves) {
     run.input = redirect::file;
     run.input_path = hostile_path("huge_listing.in");
     run.output_cap = head.size();
-    run.guard_seconds = 60;
+    run.guard_seconds = 20;
     const run_result r = run_program(run);
     ASSERT_FALSE(r.hung) << "the program went on writing after its reader had left";
-    EXPECT_EQ(r.out, head);
-    // Either SIGPIPE ends it, or the write fails with EPIPE and says so.
-    if (r.signal == 0) {
+    EXPECT_SAME_BYTES(r.out, head);
+    EXPECT_EQ(r.signal, SIGPIPE);
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(HostileOutput, WithSigpipeIgnoredAListingEndsAtTheFirstFailedWrite) {
+    // Started with SIGPIPE ignored, as some shells, services and language
+    // runtimes start their children, the program sees the reader leave as
+    // a failed write (EPIPE), in the walk and in the integer solutions.
+    const char* const listings[] = {
+        "y\n1\n1\n2147483647\n1\n",   // every combination: 19 billion lines
+        // Integer solutions of rate -2^31, prescalers 1 to 256 and
+        // postscaler 2^23: three in every counter length, 6 billion lines.
+        "n\n-2147483648\n1\n2147483647\n8388608\n",
+    };
+    for (const char* input : listings) {
+        SCOPED_TRACE(input);
+        program_run run;
+        run.feed = bytes_feed(input);
+        run.sigpipe_ignored = true;
+        run.output_cap = size_t{1} << 20;   // the reader leaves after 1 MB
+        run.keep_output = false;
+        run.guard_seconds = 20;
+        const run_result r = run_program(run);
+        ASSERT_FALSE(r.hung) << "the program went on after its reader had left";
+        EXPECT_EQ(r.signal, 0);
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, error_line("standard output", EPIPE));
-    } else {
-        EXPECT_EQ(r.signal, SIGPIPE);
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.err, output_error_line(EPIPE));
     }
 }
 
@@ -84,7 +116,7 @@ TEST(HostileInput, EmptyDeviceIsTheEndOfInputAtTheAnswer) {
     run.input = redirect::file;
     run.input_path = "/dev/null";
     const run_result r = run_program(run);
-    EXPECT_EQ(r.out, read_file(transcript_path("eof_at_answer.out")));
+    EXPECT_SAME_BYTES(r.out, read_file(transcript_path("eof_at_answer.out")));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
 }
@@ -108,8 +140,50 @@ TEST(HostileInput, UnreadableInputIsOneErrorLineNamingTheError) {
         run.input_path = c.input_path;
         const run_result r = run_program(run);
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, error_line("standard input", c.error_number));
-        EXPECT_EQ(r.out, prompt);
+        EXPECT_EQ(r.err, input_error_line(c.error_number));
+        EXPECT_SAME_BYTES(r.out, prompt);
+    }
+}
+
+TEST(HostileInput, ATerminalThatHangsUpStopsTheProgramAtItsRead) {
+    // The user types at a terminal, a line each time its prompt has come;
+    // then the terminal hangs up and reads fail with EIO. The program stops
+    // at that read: the output so far without a line end, one error line,
+    // status 1.
+    struct hang_up {
+        const char* stops_as;   // the transcript whose input is typed and whose end is at the same read
+        const char* last_prompt;
+    };
+    const hang_up cases[] = {
+        {"eof_at_mode", "(3,4,256...) "},   // at a number
+        {"worked_example", "(y/n)"},        // at the answer of the next pass
+    };
+    const std::vector<std::pair<std::string, std::string>> typed = {
+        {"(y/n)", "n\n"}, {"5000'000: ", "100\n"}, {"(3,4,256...) ", "3\n"},
+        {"65536...): ", "4\n"}, {"(n = 1...): ", "1\n"},
+    };
+    for (const hang_up& c : cases) {
+        SCOPED_TRACE(c.stops_as);
+        const std::string input = read_file(transcript_path(std::string(c.stops_as) + ".in"));
+        std::vector<std::pair<std::string, std::string>> steps;
+        std::string so_far;
+        for (const auto& step : typed) {
+            if (so_far == input) break;
+            steps.push_back(step);
+            so_far += step.second;
+        }
+        ASSERT_EQ(so_far, input);
+        steps.emplace_back(c.last_prompt, "");   // then the terminal hangs up
+        program_run run;
+        run.input = redirect::terminal;
+        run.feed = conversation_feed(steps);
+        run.guard_seconds = 5;
+        const run_result r = run_program(run);
+        ASSERT_FALSE(r.hung);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, input_error_line(EIO));
+        EXPECT_SAME_BYTES(r.out, without_last_line_end(read_file(
+                                     transcript_path(std::string(c.stops_as) + ".out"))));
     }
 }
 

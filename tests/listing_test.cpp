@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "harness/harness.h"
+#include "fixtures.h"
 
 namespace {
 
@@ -62,31 +62,31 @@ TEST(Listing, WorkedExampleAllSolutionsTruncatesTheQuotients) {
 }
 
 TEST(Listing, FixedPrescalerOfModeFour) {
-    EXPECT_EQ(listing_of(settings_of(100, 4, 4, 1, 3), listing_kind::all_solutions),
+    EXPECT_SAME_BYTES(listing_of(settings_of(100, 4, 4, 1, 3), listing_kind::all_solutions),
               "f_Toggle= 33, Presc.= 3, Cntr= 1, Cntr_preset= 3, Postsc= 1\n"
               "f_Toggle= 16, Presc.= 3, Cntr= 2, Cntr_preset= 2, Postsc= 1\n"
               "f_Toggle= 11, Presc.= 3, Cntr= 3, Cntr_preset= 1, Postsc= 1\n"
               "f_Toggle= 8, Presc.= 3, Cntr= 4, Cntr_preset= 0, Postsc= 1\n");
-    EXPECT_EQ(listing_of(settings_of(100, 4, 4, 1, 3), listing_kind::integer_solutions), "");
+    EXPECT_SAME_BYTES(listing_of(settings_of(100, 4, 4, 1, 3), listing_kind::integer_solutions), "");
 }
 
 TEST(Listing, NothingForModesOutsideOneToFourOrNoCounterStates) {
     for (const timer_settings& s : {settings_of(100, 0, 4, 1), settings_of(100, 5, 4, 1),
                                     settings_of(100, 3, 0, 1), settings_of(100, 3, -4, 1),
                                     settings_of(100, 3, INT32_MIN, 1)}) {
-        EXPECT_EQ(listing_of(s, listing_kind::all_solutions), "");
-        EXPECT_EQ(listing_of(s, listing_kind::integer_solutions), "");
+        EXPECT_SAME_BYTES(listing_of(s, listing_kind::all_solutions), "");
+        EXPECT_SAME_BYTES(listing_of(s, listing_kind::integer_solutions), "");
     }
 }
 
 TEST(Listing, ZeroDivisorsAreListedInNeitherKind) {
     for (listing_kind kind : {listing_kind::all_solutions, listing_kind::integer_solutions}) {
-        EXPECT_EQ(listing_of(settings_of(100, 1, 4, 0), kind), "");
-        EXPECT_EQ(listing_of(settings_of(100, 4, 4, 1, 0), kind), "");
+        EXPECT_SAME_BYTES(listing_of(settings_of(100, 1, 4, 0), kind), "");
+        EXPECT_SAME_BYTES(listing_of(settings_of(100, 4, 4, 1, 0), kind), "");
         // No prescaler has a nonzero divisor, over the longest counter:
         // a postscaler of 0, and 2^31 x 4, which wraps to 0.
-        EXPECT_EQ(listing_of(settings_of(0, 4, INT32_MAX, 4, INT32_MIN), kind), "");
-        EXPECT_EQ(listing_of(settings_of(0, 1, INT32_MAX, 0), kind), "");
+        EXPECT_SAME_BYTES(listing_of(settings_of(0, 4, INT32_MAX, 4, INT32_MIN), kind), "");
+        EXPECT_SAME_BYTES(listing_of(settings_of(0, 1, INT32_MAX, 0), kind), "");
     }
 }
 
@@ -119,7 +119,7 @@ TEST(Listing, SmallestValueByMinusOneWrapsToItself) {
 }
 
 TEST(Listing, IntegerSolutionsHonourSignsOfRateAndDivisor) {
-    EXPECT_EQ(listing_of(settings_of(-100, 4, 4, -1, 5), listing_kind::integer_solutions),
+    EXPECT_SAME_BYTES(listing_of(settings_of(-100, 4, 4, -1, 5), listing_kind::integer_solutions),
               "f_Toggle=,20, Presc= 5, Cntr= 1, Cntr_preset= 3, Postsc= -1\n"
               "f_Toggle=,10, Presc= 5, Cntr= 2, Cntr_preset= 2, Postsc= -1\n"
               "f_Toggle=,5, Presc= 5, Cntr= 4, Cntr_preset= 0, Postsc= -1\n");
@@ -128,15 +128,15 @@ TEST(Listing, IntegerSolutionsHonourSignsOfRateAndDivisor) {
 TEST(Listing, IntegerSolutionsOfTheLargestCounterEndAfterIt) {
     // 2147483647 is prime: its divisors +-1 and +-2147483647 give counter
     // lengths 1 and Nmax itself; -1 and -Nmax need lengths past Nmax.
-    EXPECT_EQ(listing_of(settings_of(INT32_MAX, 4, INT32_MAX, 1, 1), listing_kind::integer_solutions),
+    EXPECT_SAME_BYTES(listing_of(settings_of(INT32_MAX, 4, INT32_MAX, 1, 1), listing_kind::integer_solutions),
               "f_Toggle=,2147483647, Presc= 1, Cntr= 1, Cntr_preset= 2147483646, Postsc= 1\n"
               "f_Toggle=,1, Presc= 1, Cntr= 2147483647, Cntr_preset= 0, Postsc= 1\n");
     // Rate 1, mode 1: only Cntr x Presc = 1 divides it.
-    EXPECT_EQ(listing_of(settings_of(1, 1, INT32_MAX, 1), listing_kind::integer_solutions),
+    EXPECT_SAME_BYTES(listing_of(settings_of(1, 1, INT32_MAX, 1), listing_kind::integer_solutions),
               "f_Toggle= 1, Presc= 1, Cntr= 1, Cntr_preset= 2147483646, Postsc= 1\n");
     // With postscaler -1 the divisor of length n is -n: of the divisors +-1
     // of rate -1 only -1 has a length in range.
-    EXPECT_EQ(listing_of(settings_of(-1, 4, INT32_MAX, -1, 1), listing_kind::integer_solutions),
+    EXPECT_SAME_BYTES(listing_of(settings_of(-1, 4, INT32_MAX, -1, 1), listing_kind::integer_solutions),
               "f_Toggle=,1, Presc= 1, Cntr= 1, Cntr_preset= 2147483646, Postsc= -1\n");
 }
 

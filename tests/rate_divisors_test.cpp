@@ -26,13 +26,13 @@ TEST(RateDivisors, EveryPositiveDivisorOnce) {
     for (uint32_t n : {1u, 2u, 12u, 5000000u, 2095133040u, 2147483648u, 2147483647u,
                        2147117569u, 46337u * 46327u, 720720u, 4294u * 500009u}) {
         divisor_list list;
-        ASSERT_TRUE(positive_divisors(n, list)) << n;
+        positive_divisors(n, list);
         std::vector<uint32_t> found(list.value, list.value + list.count);
         std::sort(found.begin(), found.end());
         EXPECT_EQ(found, divisors_by_trial(n)) << n;
     }
     divisor_list most;
-    ASSERT_TRUE(positive_divisors(2095133040u, most));
+    positive_divisors(2095133040u, most);
     EXPECT_EQ(most.count, max_rate_divisors);
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogue/dialogue_private.h"
-#include "harness/harness.h"
+#include "fixtures.h"
 
 namespace {
 
@@ -31,19 +31,13 @@ const variant_case variant_cases[] = {
 };
 
 std::string line_of(const variant_case& c) {
-    capped_output out;
-    output_sink sink;
-    sink.stream = out.stream;
-    write_result_line(sink, c.kind, c.mode, c.values);
-    write_flush(sink);
-    out.close();
-    return out.text;
+    return captured("line", [&](output_sink& sink) { write_result_line(sink, c.kind, c.mode, c.values); });
 }
 
 TEST(ResultLine, EachVariantIsWrittenCharacterForCharacter) {
     for (const variant_case& c : variant_cases) {
         SCOPED_TRACE(c.line);
-        EXPECT_EQ(line_of(c), c.line);
+        EXPECT_SAME_BYTES(line_of(c), c.line);
     }
 }
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "fixtures.h"
-#include "harness/harness.h"
 
 namespace {
 
@@ -28,15 +27,15 @@ TEST_P(Transcript, ProgramWritesExactlyTheExpectedOutput) {
     run.input = redirect::file;
     run.input_path = transcript_path(GetParam() + ".in");
     const run_result r = run_program(run);
-    EXPECT_EQ(r.out, read_file(transcript_path(GetParam() + ".out")));
-    EXPECT_EQ(r.err, "");
+    EXPECT_SAME_BYTES(r.out, read_file(transcript_path(GetParam() + ".out")));
+    EXPECT_SAME_BYTES(r.err, "");
     EXPECT_EQ(r.status, 0);
 }
 
 TEST_P(Transcript, InProcessDialogueWritesTheSame) {
     const run_result r = dialogue_on(read_file(transcript_path(GetParam() + ".in")));
-    EXPECT_EQ(r.out, read_file(transcript_path(GetParam() + ".out")));
-    EXPECT_EQ(r.err, "");
+    EXPECT_SAME_BYTES(r.out, read_file(transcript_path(GetParam() + ".out")));
+    EXPECT_SAME_BYTES(r.err, "");
     EXPECT_EQ(r.status, 0);
 }
 
@@ -48,7 +47,7 @@ TEST(Program, ArgumentsAreIgnored) {
     run.arguments = {"--help", "-x"};
     run.feed = bytes_feed(read_file(transcript_path("worked_example.in")));
     const run_result r = run_program(run);
-    EXPECT_EQ(r.out, read_file(transcript_path("worked_example.out")));
+    EXPECT_SAME_BYTES(r.out, read_file(transcript_path("worked_example.out")));
     EXPECT_EQ(r.status, 0);
 }
 
@@ -82,9 +81,10 @@ TEST(Program, EveryPromptArrivesBeforeItsAnswerIsWritten) {
     });
     run.guard_seconds = 10;
     const run_result r = run_program(run);
-    ASSERT_FALSE(r.hung) << "a prompt never arrived; the output so far:\n" << r.out;
+    ASSERT_FALSE(r.hung) << "a prompt never arrived; the output so far ends with:\n"
+                         << r.out.substr(r.out.size() - std::min<size_t>(r.out.size(), 200));
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, read_file(transcript_path("worked_example.out")));
+    EXPECT_SAME_BYTES(r.out, read_file(transcript_path("worked_example.out")));
 }
 
 }  // namespace
