@@ -217,7 +217,7 @@
     rows.style.transform = 'translateY(' + offset + 'px)';
     rows.textContent = lines.join('\n');
     if (first + count === lineCount && state !== 'ended') {
-      rows.appendChild(document.createTextNode(shown(editLine)));
+      rows.appendChild(document.createTextNode(shownLine()));
       const cursor = document.createElement('span');
       cursor.className = 'cursor';
       cursor.textContent = ' ';
@@ -254,7 +254,7 @@
   let state = 'running';   // "waiting" for input, "running" or "ended"
   let status = null;       // the exit status once ended
   let run = 0;             // the run that callbacks belong to; older ones are dropped
-  let editLine = '';       // the line being typed, not handed over yet
+  let editLine = [];       // the bytes of the line being typed, not handed over yet
   let input = [];          // lines handed over and not read yet
   let inputEnded = false;
   let reader = null;       // a read that waits for input
@@ -333,7 +333,7 @@
     run += 1;
     const thisRun = run;
     clearScreen();
-    editLine = '';
+    editLine = [];
     input = [];
     inputEnded = false;
     reader = null;
@@ -365,53 +365,64 @@
     run += 1;
     reader = null;
     turnWaiter = null;
-    appendBytes(encoder.encode(shown(editLine) + '^C\n'), true);
-    editLine = '';
+    appendBytes(encoder.encode(shownLine() + '^C\n'), true);
+    editLine = [];
     status = INTERRUPT_STATUS;
     setState('ended');
   }
 
   // ------------------------------------------------------------ line discipline
 
+  // The line as the screen echoes it.
+  function shownLine() {
+    return shown(decoder.decode(Uint8Array.from(editLine)));
+  }
+
   function handOver(withLineEnd) {
-    const lineEnd = withLineEnd ? '\n' : '';
-    const line = editLine;
-    editLine = '';
-    if (line + lineEnd === '') return;
-    appendBytes(encoder.encode(shown(line) + lineEnd), true);
-    input.push(encoder.encode(line + lineEnd));
+    if (editLine.length === 0 && !withLineEnd) return;
+    appendBytes(encoder.encode(shownLine() + (withLineEnd ? '\n' : '')), true);
+    if (withLineEnd) editLine.push(10);
+    input.push(Uint8Array.from(editLine));
+    editLine = [];
     wakeReader();
   }
 
-  // Text as typed: a line end is Enter, every other character goes into the line.
-  function type(text) {
+  // Bytes as they come: a line end is Enter, every other byte goes into the line.
+  function typeBytes(bytes) {
     if (state === 'ended') return;
-    const lines = String(text).split('\n');
-    for (let i = 0; i < lines.length; i += 1) {
-      editLine += lines[i];
-      if (i < lines.length - 1) handOver(true);
+    for (const byte of bytes) {
+      if (byte === 10) handOver(true);
+      else editLine.push(byte);
     }
     following = true;
     requestDraw();
   }
 
+  // Text as typed, in UTF-8 as from a UTF-8 terminal.
+  function type(text) {
+    typeBytes(encoder.encode(String(text)));
+  }
+
   // Ctrl-D: an empty line ends the input, a typed one is handed over as it is.
   function endOfLine() {
     if (state === 'ended') return;
-    if (editLine !== '') handOver(false);
+    if (editLine.length > 0) handOver(false);
     else endInput();
   }
 
   function endInput() {
     if (state === 'ended' || inputEnded) return;
-    if (editLine !== '') handOver(false);
+    handOver(false);
     inputEnded = true;
     wakeReader();
     requestDraw();
   }
 
+  // Backspace takes the last character, all of its UTF-8 bytes.
   function eraseCharacter() {
-    editLine = Array.from(editLine).slice(0, -1).join('');
+    let last = editLine.length - 1;
+    while (last > 0 && (editLine[last] & 0xc0) === 0x80) last -= 1;
+    editLine.length = Math.max(0, last);
     requestDraw();
   }
 
@@ -434,7 +445,7 @@
       const control = controlCharacter(key);
       if (key === 'c' && !selected) interrupt();
       else if (key === 'd') endOfLine();
-      else if (key === 'u') { editLine = ''; requestDraw(); }
+      else if (key === 'u') { editLine = []; requestDraw(); }
       else if (key === 'home') scrollToEnd(false);
       else if (key === 'end') scrollToEnd(true);
       else if (control !== null) type(control);
@@ -485,9 +496,10 @@
   saveButton.addEventListener('click', () => { saveOutput(); if (state !== 'ended') keys.focus(); });
   restartButton.addEventListener('click', start);
 
-  // For tests and scripts: the console as a program would drive it.
+  // For tests and scripts: the console as a program would drive it. Input
+  // is text, as typed, or bytes (a Uint8Array), as a pipe hands them over.
   window.timerrechner = Object.freeze({
-    input: (text) => type(text),
+    input: (data) => (data instanceof Uint8Array ? typeBytes(data) : type(data)),
     end: () => endInput(),
     interrupt: () => interrupt(),
     output: () => outputString(),

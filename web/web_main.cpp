@@ -71,9 +71,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int32_t timerrechner_run() {
     std::FILE* out = page_stream("w", {nullptr, write_output, nullptr, nullptr});
     std::FILE* err = page_stream("w", {nullptr, write_error, nullptr, nullptr});
     if (in == nullptr || out == nullptr || err == nullptr) return 1;
-    const int32_t status = run_dialogue(in, out, err);
+    const int32_t status = run_dialogue(in, out, err);   // closes out
     (void)std::fclose(in);
-    (void)std::fclose(out);
     (void)std::fclose(err);
     return status;
 }

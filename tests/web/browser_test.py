@@ -7,7 +7,8 @@ PAGE is the built timerrechner.html, TRANSCRIPT_DIR the transcript
 fixtures, PROGRAM the console program, whose output for the long listing
 the page's saved output must equal. Every fixture is typed with real key
 events and fed through window.timerrechner, and both must give the
-fixture's output; one is pasted whole. Ctrl-C ends an endless listing,
+fixture's output (a fixture that is not UTF-8 text, which no UTF-8
+terminal can type, only as bytes); one is pasted whole. Ctrl-C ends an endless listing,
 the page keeps its memory bounded meanwhile and stays usable, "Ausgabe
 speichern" saves the console's bytes, and the page makes no request.
 """
@@ -43,7 +44,7 @@ def restart(browser):
 
 
 def expect_output(browser, expected, what):
-    browser.wait_until_ended(30)
+    browser.wait_until_ended(10)
     problem = difference(browser.output_bytes(), expected)
     assert problem is None, f"{what}: {problem}"
     status = browser.js("return timerrechner.exitStatus()")
@@ -59,29 +60,38 @@ def end_typed_input(browser, data):
 
 
 def each_fixture(browser, cases, enter):
-    """Enters every fixture and reports the ones that failed, the first in full."""
-    failures = []
+    """Enters the fixtures one by one, up to the first that fails."""
     for name, data, expected in cases:
-        try:
-            restart(browser)
-            enter(data)
-            expect_output(browser, expected, name)
-        except AssertionError as error:
-            failures.append((name, str(error)))
-    assert not failures, (f"{len(failures)} of {len(cases)} fixtures failed: "
-                          f"{', '.join(n for n, _ in failures)}\n{failures[0][1]}")
+        restart(browser)
+        enter(data)
+        expect_output(browser, expected, name)
+
+
+def is_text(data):
+    try:
+        data.decode("utf-8")
+        return True
+    except UnicodeDecodeError:
+        return False
 
 
 def check_fixtures_typed(browser, cases, _):
+    """Every fixture that a UTF-8 terminal can type (not a byte 255)."""
+    for name, data, _ in cases:
+        if not is_text(data):
+            print(f"     {name} is not UTF-8 text and cannot be typed; it is fed as bytes below")
+
     def typed(data):
         browser.type_input(data)
         end_typed_input(browser, data)
-    each_fixture(browser, cases, typed)
+    each_fixture(browser, [c for c in cases if is_text(c[1])], typed)
 
 
 def check_fixtures_through_the_api(browser, cases, _):
+    """Every fixture as bytes, as a pipe hands them over."""
     def fed(data):
-        browser.js("timerrechner.input(arguments[0]); timerrechner.end()", data.decode("utf-8"))
+        browser.js("timerrechner.input(Uint8Array.from(arguments[0], (c) => c.charCodeAt(0)));"
+                   "timerrechner.end()", data.decode("latin-1"))
     each_fixture(browser, cases, fed)
 
 
