@@ -32,8 +32,8 @@ window.probe = {longestKeyWait: 0, longestKeyAnswer: 0, keys: 0, lastEnter: 0, s
 addEventListener('keydown', (event) => {
   probe.keys += 1;
   probe.longestKeyWait = Math.max(probe.longestKeyWait, performance.now() - event.timeStamp);
-  requestAnimationFrame((now) => {
-    probe.longestKeyAnswer = Math.max(probe.longestKeyAnswer, now - event.timeStamp);
+  requestAnimationFrame(() => {
+    probe.longestKeyAnswer = Math.max(probe.longestKeyAnswer, performance.now() - event.timeStamp);
   });
   if (event.key === 'Enter') probe.lastEnter = event.timeStamp;
 }, true);

@@ -12,6 +12,10 @@ import re
 import sys
 
 
+# The page is one file of at most this many bytes.
+MAX_PAGE_BYTES = 512 * 1024
+
+
 def source_hash(text):
     digest = hashlib.sha256(text.encode("utf-8")).digest()
     return "'sha256-" + base64.b64encode(digest).decode("ascii") + "'"
@@ -29,6 +33,9 @@ def main(template_path, style_path, program_path, console_path, output_path):
     with open(template_path, encoding="utf-8") as f:
         template = f.read()
     page = re.sub(r"@([A-Z_]+)@", lambda m: parts[m.group(1)], template)
+    size = len(page.encode("utf-8"))
+    if size > MAX_PAGE_BYTES:
+        sys.exit(f"{output_path}: {size} bytes, more than the page's {MAX_PAGE_BYTES}")
     with open(output_path, "w", encoding="utf-8", newline="\n") as f:
         f.write(page)
 
