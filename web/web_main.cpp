@@ -19,7 +19,6 @@
 namespace {
 
 // The page's side of the streams.
-// NOLINTBEGIN: Emscripten's macros define JavaScript functions.
 EM_ASYNC_JS(int32_t, page_read, (char* buffer, int32_t size), {
     return await Module.pageRead(buffer, size);
 });
@@ -29,7 +28,6 @@ EM_JS(int32_t, page_write, (int32_t stream, const char* data, int32_t size), {
 EM_ASYNC_JS(void, page_yield, (), {
     await Module.pageYield();
 });
-// NOLINTEND
 
 // Standard output and standard error, as the page tells them apart.
 constexpr int32_t output_stream = 1;
