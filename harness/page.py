@@ -85,8 +85,12 @@ class Browser:
     def wait_until_ended(self, seconds=60):
         self.wait_for(lambda: self.state() == "ended", seconds, "the program ends")
 
-    def output_bytes(self):
-        return self.js("return timerrechner.output()").encode("latin-1")
+    def output_bytes(self, limit):
+        """What the program wrote, up to `limit` bytes (so that a runaway
+        program's output stays in the page), and how much it wrote."""
+        head, length = self.js("const written = timerrechner.output();"
+                               "return [written.slice(0, arguments[0]), written.length]", limit)
+        return head.encode("latin-1"), length
 
     def press(self, *keys):
         """Real key events to the focused element; a key is a string of
@@ -169,10 +173,13 @@ def typed_key(character):
     return character
 
 
-def difference(actual, expected, context=80):
+def difference(actual, expected, context=80, actual_length=None):
     """None when the bytes agree; else their lengths, the first offset at
-    which they differ and about `context` bytes around it on each side."""
-    if actual == expected:
+    which they differ and about `context` bytes around it on each side.
+    `actual` may be the head of a longer output of `actual_length` bytes."""
+    if actual_length is None:
+        actual_length = len(actual)
+    if actual == expected and actual_length == len(expected):
         return None
     at = 0
     limit = min(len(actual), len(expected))
@@ -182,7 +189,7 @@ def difference(actual, expected, context=80):
     while at < limit and actual[at] == expected[at]:
         at += 1
     start = max(0, at - context)
-    return (f"{len(actual)} bytes against {len(expected)} expected; first difference at offset {at}\n"
+    return (f"{actual_length} bytes against {len(expected)} expected; first difference at offset {at}\n"
             f"  got:      {actual[start:at + context]!r}\n"
             f"  expected: {expected[start:at + context]!r}")
 

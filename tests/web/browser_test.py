@@ -45,7 +45,8 @@ def restart(browser):
 
 def expect_output(browser, expected, what):
     browser.wait_until_ended(10)
-    problem = difference(browser.output_bytes(), expected)
+    head, length = browser.output_bytes(len(expected) + 4096)
+    problem = difference(head, expected, actual_length=length)
     assert problem is None, f"{what}: {problem}"
     status = browser.js("return timerrechner.exitStatus()")
     assert status == 0, f"{what}: exit status {status}"
