@@ -13,7 +13,7 @@ bool some_divisor_nonzero(const timer_settings& settings, const prescaler_list& 
 
 // Saves formatting f_Toggle when a prescaler's quotient is the one of its
 // last line, as it often is from one long counter length to the next: the
-// full 16-bit listing takes 8.5 ms with it, 12.7 ms without.
+// full 16-bit listing takes 3.8 ms with it, 6.5 ms without.
 struct toggle_cache {
     value_piece piece;
     int32_t value;

@@ -69,9 +69,9 @@ void fill_stream(solution_stream& s, uint32_t m, const int32_t* divisors, int di
     for (int k = 0; k < divisor_count; ++k) {
         const auto t = static_cast<uint32_t>(divisors[k]);
         if ((t & low_mask) != 0) continue;
-        // t >> v is odd times a power of two below 2^(32 - v), and so is its
-        // product with the odd inverse: the residue is never 0, and every
-        // counter length of the progression is at least 1.
+        // t >> v is not 0 and below 2^(32 - v), and a product with the odd
+        // inverse is 0 modulo 2^(32 - v) only for 0: the residue is never
+        // 0, and every counter length of the progression is at least 1.
         const uint32_t Cntr = ((t >> v) * inverse) & residue_mask;
         if (Cntr > static_cast<uint32_t>(Nmax)) continue;
         s.first[s.count++] = {Cntr, k};
