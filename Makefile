@@ -33,6 +33,7 @@ bench:
 # it with the console program built above.
 WEB_BUILD ?= build-web
 web:
+	@command -v emcmake >/dev/null || { echo "make web: needs Emscripten: install the Debian package emscripten" >&2; exit 2; }
 	emcmake cmake -S . -B $(WEB_BUILD) -DTIMERRECHNER_PROGRAM=$(abspath $(BUILD))/timerrechner $(CMAKE_FLAGS)
 	cmake --build $(WEB_BUILD) --parallel $(JOBS)
 	@echo "The page: $(WEB_BUILD)/timerrechner.html"
