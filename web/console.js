@@ -472,12 +472,19 @@
     keys.value = '';
   });
   // Pasted lines act as typed ones, whatever line ends they came with.
-  keys.addEventListener('paste', (event) => {
+  document.addEventListener('paste', (event) => {
     event.preventDefault();
     type(event.clipboardData.getData('text/plain').replace(/\r\n?/g, '\n'));
   });
   screenBox.addEventListener('mouseup', () => {
     if (String(window.getSelection()) === '') keys.focus();
+  });
+  // Keys pressed elsewhere on the page (after selecting text in the view)
+  // go to the console, except those for the buttons.
+  document.addEventListener('keydown', (event) => {
+    if (event.target === keys || event.target instanceof HTMLButtonElement) return;
+    onKey(event);
+    if (event.defaultPrevented) keys.focus();
   });
 
   // ------------------------------------------------------------ buttons

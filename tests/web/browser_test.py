@@ -142,10 +142,15 @@ def check_long_listing_saved(browser, _, program):
 
 
 def check_interrupt(browser, cases, _):
-    """Ctrl-C at a prompt and in an endless listing, which keeps the last
-    64 MiB; the page then starts again from the keyboard and works."""
+    """Ctrl-C copies text selected in the view; without a selection it
+    interrupts, at a prompt and in an endless listing, which keeps the
+    last 64 MiB; the page then starts again from the keyboard and works."""
     restart(browser)
-    browser.press("y")
+    browser.js("document.activeElement.blur();"
+               "getSelection().selectAllChildren(document.getElementById('rows'))")
+    browser.press((Keys.CONTROL, "c"))
+    assert browser.state() == "waiting", "Ctrl-C with text selected in the view interrupted"
+    browser.press("y")   # goes to the console from anywhere on the page
     browser.press((Keys.CONTROL, "c"))
     browser.wait_until_ended(5)
     assert browser.js("return timerrechner.exitStatus()") == 130
