@@ -50,12 +50,20 @@ class Browser:
             options.add_argument("--no-sandbox")
         options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
         service = Service(find_tool("CHROMEDRIVER", ["chromedriver"]))
-        self.driver = webdriver.Chrome(service=service, options=options)
-        self.driver.set_script_timeout(60)
-        self.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
-                                    {"behavior": "allow", "downloadPath": self.downloads})
-        self.url = "file://" + os.path.abspath(page_path)
-        self.open()
+        try:
+            self.driver = webdriver.Chrome(service=service, options=options)
+        except Exception:
+            shutil.rmtree(self.profile, ignore_errors=True)
+            raise
+        try:
+            self.driver.set_script_timeout(60)
+            self.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                                        {"behavior": "allow", "downloadPath": self.downloads})
+            self.url = "file://" + os.path.abspath(page_path)
+            self.open()
+        except Exception:
+            self.close()
+            raise
 
     def open(self):
         self.driver.get_log("performance")   # what came before the page

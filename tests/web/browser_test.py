@@ -8,9 +8,10 @@ fixtures, PROGRAM the console program, whose output for the long listing
 the page's saved output must equal. Every fixture is typed with real key
 events and fed through window.timerrechner, and both must give the
 fixture's output (a fixture that is not UTF-8 text, which no UTF-8
-terminal can type, only as bytes); one is pasted whole. Ctrl-C ends an endless listing,
-the page keeps its memory bounded meanwhile and stays usable, "Ausgabe
-speichern" saves the console's bytes, and the page makes no request.
+terminal can type, only as bytes); one is pasted whole. Ctrl-C ends an
+endless listing, the page keeps its memory bounded meanwhile and stays
+usable, "Ausgabe speichern" saves the console's bytes, and the page makes
+no request.
 """
 import os
 import subprocess
