@@ -1,7 +1,6 @@
 #include <cstring>
 #include <string>
 
-#include "dialogue/dialogue.h"
 #include "dialogue/dialogue_private.h"
 #include "harness/harness.h"
 

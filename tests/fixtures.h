@@ -7,7 +7,10 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "dialogue/dialogue_private.h"
 #include "harness/harness.h"
 
 inline std::string read_file(const std::string& path) {
@@ -38,6 +41,18 @@ inline std::string without_last_line_end(std::string text) {
 // leaves.
 inline std::string banner_and_first_prompt() {
     return without_last_line_end(read_file(transcript_path("eof_at_answer.out")));
+}
+
+// The worked example's first `lines` answers (all five by default), each
+// with the prompt after which a user at a console types it.
+inline std::vector<std::pair<std::string, std::string>> worked_example_typed(size_t lines = 5) {
+    std::vector<std::pair<std::string, std::string>> steps = {
+        {std::string(answer_prompt), "n\n"}, {std::string(rate_prompt), "100\n"},
+        {std::string(mode_prompt), "3\n"},   {std::string(nmax_prompt), "4\n"},
+        {std::string(postscaler_prompt), "1\n"},
+    };
+    steps.resize(lines);
+    return steps;
 }
 
 // Two outputs byte for byte; a failure shows both lengths and where they

@@ -152,27 +152,19 @@ TEST(HostileInput, ATerminalThatHangsUpStopsTheProgramAtItsRead) {
     // status 1.
     struct hang_up {
         const char* stops_as;   // the transcript whose input is typed and whose end is at the same read
-        const char* last_prompt;
+        size_t lines;           // the lines of the worked example that make its input
+        std::string_view last_prompt;
     };
     const hang_up cases[] = {
-        {"eof_at_mode", "(3,4,256...) "},   // at a number
-        {"worked_example", "(y/n)"},        // at the answer of the next pass
-    };
-    const std::vector<std::pair<std::string, std::string>> typed = {
-        {"(y/n)", "n\n"}, {"5000'000: ", "100\n"}, {"(3,4,256...) ", "3\n"},
-        {"65536...): ", "4\n"}, {"(n = 1...): ", "1\n"},
+        {"eof_at_mode", 2, mode_prompt},         // at a number
+        {"worked_example", 5, answer_prompt},    // at the answer of the next pass
     };
     for (const hang_up& c : cases) {
         SCOPED_TRACE(c.stops_as);
-        const std::string input = read_file(transcript_path(std::string(c.stops_as) + ".in"));
-        std::vector<std::pair<std::string, std::string>> steps;
-        std::string so_far;
-        for (const auto& step : typed) {
-            if (so_far == input) break;
-            steps.push_back(step);
-            so_far += step.second;
-        }
-        ASSERT_EQ(so_far, input);
+        std::vector<std::pair<std::string, std::string>> steps = worked_example_typed(c.lines);
+        std::string typed;
+        for (const auto& step : steps) typed += step.second;
+        ASSERT_EQ(typed, read_file(transcript_path(std::string(c.stops_as) + ".in")));
         steps.emplace_back(c.last_prompt, "");   // then the terminal hangs up
         program_run run;
         run.input = redirect::terminal;

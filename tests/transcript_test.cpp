@@ -72,13 +72,7 @@ TEST(Program, EveryPromptArrivesBeforeItsAnswerIsWritten) {
     // Each answer is written only once its prompt has arrived, so a prompt
     // left in a buffer stalls the run until the guard ends it.
     program_run run;
-    run.feed = conversation_feed({
-        {"(y/n)", "n\n"},
-        {"5000'000: ", "100\n"},
-        {"(3,4,256...) ", "3\n"},
-        {"65536...): ", "4\n"},
-        {"(n = 1...): ", "1\n"},
-    });
+    run.feed = conversation_feed(worked_example_typed());
     run.guard_seconds = 10;
     const run_result r = run_program(run);
     ASSERT_FALSE(r.hung) << "a prompt never arrived; the output so far ends with:\n"
