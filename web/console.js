@@ -270,8 +270,10 @@
       next === 'running' ? 'Läuft' :
       status === INTERRUPT_STATUS ? 'Abgebrochen mit Strg-C, Exit-Status ' + status :
       'Programm beendet, Exit-Status ' + status;
-    endButton.disabled = ended;
-    interruptButton.disabled = ended;
+    // An ended program has no input to end and nothing to interrupt: its
+    // place in the bar goes to starting again.
+    endButton.hidden = ended;
+    interruptButton.hidden = ended;
     restartButton.hidden = !ended;
     if (ended) restartButton.focus();
     requestDraw();
