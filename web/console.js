@@ -172,6 +172,8 @@
   let following = true;   // the view stays at the end while output comes
   let ownScrollTop = -1;   // where the view last scrolled itself
   let drawPending = false;
+  let shownRows = null;      // what the rows show: the lines, and the line being
+  let shownEditing = null;   // typed (null when the view does not reach the end)
 
   function requestDraw() {
     if (drawPending) return;
@@ -213,15 +215,22 @@
     let text = '';
     for (const piece of pieces) text += decoder.decode(piece, { stream: true });
     text += decoder.decode();
-    const lines = text.split('\n', count);
+    const lines = text.split('\n', count).join('\n');
+    const editing = first + count === lineCount && state !== 'ended' ? shownLine() : null;
     rows.style.transform = 'translateY(' + offset + 'px)';
-    rows.textContent = lines.join('\n');
-    if (first + count === lineCount && state !== 'ended') {
-      rows.appendChild(document.createTextNode(shownLine()));
-      const cursor = document.createElement('span');
-      cursor.className = 'cursor';
-      cursor.textContent = ' ';
-      rows.appendChild(cursor);
+    // A draw that changes nothing keeps the rows, and with them text the
+    // user has selected in the view.
+    if (lines !== shownRows || editing !== shownEditing) {
+      shownRows = lines;
+      shownEditing = editing;
+      rows.textContent = lines;
+      if (editing !== null) {
+        rows.appendChild(document.createTextNode(editing));
+        const cursor = document.createElement('span');
+        cursor.className = 'cursor';
+        cursor.textContent = ' ';
+        rows.appendChild(cursor);
+      }
     }
     droppedText.textContent = droppedLines === 0 ? '' :
       'Ältere Ausgabe verworfen: die Seite behält die letzten ' + KEEP_WORDS + ', ' +

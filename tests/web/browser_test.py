@@ -147,8 +147,17 @@ def check_interrupt(browser, cases, _):
     interrupts, at a prompt and in an endless listing, which keeps the
     last 64 MiB; the page then starts again from the keyboard and works."""
     restart(browser)
-    browser.js("document.activeElement.blur();"
-               "getSelection().selectAllChildren(document.getElementById('rows'))")
+    # The view draws at the next frame, which may come after the prompt.
+    browser.wait_for(lambda: browser.js("return document.querySelector('#rows .cursor') !== null"),
+                     5, "the view shows the new run's prompt")
+    selected = browser.js("document.activeElement.blur();"
+                          "getSelection().selectAllChildren(document.getElementById('rows'));"
+                          "return String(getSelection())")
+    assert selected != "", "nothing selected in the view"
+    # A draw that changes nothing (here one after a scroll) keeps the selection.
+    browser.driver.execute_async_script(
+        "document.getElementById('screen').dispatchEvent(new Event('scroll'));"
+        "requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
     browser.press((Keys.CONTROL, "c"))
     assert browser.state() == "waiting", "Ctrl-C with text selected in the view interrupted"
     browser.press("y")   # goes to the console from anywhere on the page
