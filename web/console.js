@@ -447,8 +447,25 @@
     return String.fromCharCode(letter.charCodeAt(0) - 96);
   }
 
+  function plainKey(event) {
+    return !event.isComposing && !event.altKey && !event.metaKey;
+  }
+
+  // The keys that move the view: Ctrl-Home and Ctrl-End to its first and
+  // last line, PageUp and PageDown a page. True when the key was one.
+  function viewKey(event) {
+    if (!plainKey(event)) return false;
+    if (event.ctrlKey && event.key === 'Home') scrollToEnd(false);
+    else if (event.ctrlKey && event.key === 'End') scrollToEnd(true);
+    else if (!event.ctrlKey && event.key === 'PageUp') scrollPages(-1);
+    else if (!event.ctrlKey && event.key === 'PageDown') scrollPages(1);
+    else return false;
+    event.preventDefault();
+    return true;
+  }
+
   function onKey(event) {
-    if (event.isComposing || event.altKey || event.metaKey) return;
+    if (!plainKey(event) || viewKey(event)) return;
     const selected = String(window.getSelection()) !== '';
     let handled = true;
     if (event.ctrlKey) {
@@ -457,15 +474,11 @@
       if (key === 'c' && !selected) interrupt();
       else if (key === 'd') endOfLine();
       else if (key === 'u') { editLine = []; requestDraw(); }
-      else if (key === 'home') scrollToEnd(false);
-      else if (key === 'end') scrollToEnd(true);
       else if (control !== null) type(control);
       else handled = false;
     } else if (event.key === 'Enter') type('\n');
     else if (event.key === 'Backspace') eraseCharacter();
     else if (event.key === 'Tab') type('\t');
-    else if (event.key === 'PageUp') scrollPages(-1);
-    else if (event.key === 'PageDown') scrollPages(1);
     else if (event.key.length === 1) type(event.key);
     else handled = false;
     if (handled) event.preventDefault();
@@ -491,9 +504,15 @@
     if (String(window.getSelection()) === '') keys.focus();
   });
   // Keys pressed elsewhere on the page (after selecting text in the view)
-  // go to the console, except those for the buttons.
+  // go to the console. On a button, only the keys that move the view do:
+  // the rest are the button's, and the focus stays there (on "Neu
+  // starten" once the program has ended, so that Enter starts it again).
   document.addEventListener('keydown', (event) => {
-    if (event.target === keys || event.target instanceof HTMLButtonElement) return;
+    if (event.target === keys) return;
+    if (event.target instanceof HTMLButtonElement) {
+      viewKey(event);
+      return;
+    }
     onKey(event);
     if (event.defaultPrevented) keys.focus();
   });

@@ -120,19 +120,23 @@ def shown_text(browser):
 
 
 def check_long_listing_saved(browser, _, program):
-    """The long listing typed in: the view reaches its first and its last
-    line, and the saved file holds the console program's very bytes."""
+    """The long listing typed in: the view reaches its first line, and its
+    last once the program has ended, and the saved file holds the console
+    program's very bytes."""
     restart(browser)
     browser.type_input(LONG_LISTING)
     browser.wait_for(lambda: browser.state() == "waiting", 60, "the listing ends")
     browser.press((Keys.CONTROL, Keys.HOME))
     browser.wait_for(lambda: shown_text(browser).startswith("\nTimerrechner fuer Mikrocontroller\n"),
                      5, "the view shows the first line")
+    browser.press((Keys.CONTROL, "d"))
+    browser.wait_until_ended(10)
+    # The ended program leaves the focus on "Neu starten"; the keys that
+    # move the view still move it.
     browser.press((Keys.CONTROL, Keys.END))
     last = "f_Toggle= 0, Presc=,256, Cntr=,65536, Cntr_preset=,0, Postsc= 1\n"
     browser.wait_for(lambda: last in shown_text(browser), 5, "the view shows the last listed line")
-    browser.press((Keys.CONTROL, "d"))
-    browser.wait_until_ended(10)
+    assert browser.js("return document.activeElement.id") == "restart", "the focus left Neu starten"
     browser.driver.find_element("id", "save").click()
     saved = read(downloaded_file(browser))
     os.remove(downloaded_file(browser))
