@@ -9,7 +9,6 @@
 //   to read), and then one line on standard error naming the error;
 // - status 0 with nothing on standard error, and the output ends as the
 //   end of input leaves it: a prompt and one line end, or a finished pass.
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -77,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         r);
     }
     if (r.status == 1) {
-        if (r.err != output_error_line(ENOSPC)) {
+        if (r.err != "timerrechner: standard output: No space left on device\n") {
             contract_broken("a write error is not one line naming ENOSPC", r);
         }
         return 0;

@@ -62,6 +62,28 @@ struct capped_output {
     void close();
 };
 
+// A write stream that keeps nothing but counts: bytes, line ends, and the
+// last bytes written, for a listing too long to keep. Past `line_cap`
+// lines it refuses the rest with ENOSPC, so a listing that runs past its
+// end stops there.
+struct counting_output {
+    static constexpr size_t tail_size = 256;
+    int64_t bytes = 0;
+    int64_t lines = 0;
+    int64_t line_cap;
+    std::string tail;   // the last tail_size bytes at most
+    bool refused = false;
+    std::FILE* stream = nullptr;
+
+    explicit counting_output(int64_t line_cap);
+    ~counting_output();
+    counting_output(const counting_output&) = delete;
+    counting_output& operator=(const counting_output&) = delete;
+    void close();
+    // The last whole line with its line end; empty when there is none.
+    std::string last_line() const;
+};
+
 // What `write` puts into a sink on a capped stream, flushed. When the
 // stream refused bytes, a line follows that names what was cut there
 // (`what`), which no real output has.
@@ -73,10 +95,6 @@ std::string captured(const char* what, const std::function<void(output_sink&)>& 
 // about 80 bytes of each on both sides of it; empty when they are equal.
 // Never the whole of a long output.
 std::string first_difference(std::string_view actual, std::string_view expected);
-
-// The program's one line about a failed stream.
-std::string input_error_line(int error_number);
-std::string output_error_line(int error_number);
 
 // --------------------------------------------------------------- one run
 
@@ -111,6 +129,10 @@ run_result dialogue_on(std::string_view input, size_t output_cap = default_outpu
 // ends with a line saying so, which no real listing has.
 std::string listing_of(const timer_settings& settings, listing_kind kind);
 
+// The listing of one pass, run in-process through a counting stream that
+// stops it past `line_cap` lines.
+void count_listing(counting_output& out, const timer_settings& settings, listing_kind kind);
+
 // The plain walk over every combination, the oracle that the listing's
 // faster ways are compared with: every counter length and prescaler in
 // order, divisibility tested with fmod, each listed line written with
@@ -131,6 +153,8 @@ using input_feed = std::function<std::string_view(std::string_view output_so_far
 
 // The whole input at once.
 input_feed bytes_feed(std::string bytes);
+// Nothing, with standard input kept open: a user who has not typed yet.
+input_feed silent_feed();
 // Each reply only once the output so far ends with its prompt, as a user
 // at a console answers; then the input ends.
 input_feed conversation_feed(std::vector<std::pair<std::string, std::string>> prompts_and_replies);

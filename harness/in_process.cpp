@@ -1,7 +1,6 @@
-#include <cstring>
 #include <string>
 
-#include "dialogue/dialogue_private.h"
+#include "dialogue/dialogue.h"
 #include "harness/harness.h"
 
 timer_settings settings_of(int32_t rate, int32_t mode, int32_t Nmax, int32_t Postscaler,
@@ -39,22 +38,10 @@ std::string listing_of(const timer_settings& settings, listing_kind kind) {
                     [&](output_sink& sink) { list_combinations(sink, settings, kind); });
 }
 
-namespace {
-
-std::string error_line(const char* stream, int error_number) {
-    const char* reason = std::strerror(error_number);
-    std::string line(std::strlen(error_line_format) + std::strlen(stream) + std::strlen(reason), '\0');
-    const int length = std::snprintf(line.data(), line.size(), error_line_format, stream, reason);
-    line.resize(static_cast<size_t>(length));
-    return line;
-}
-
-}  // namespace
-
-std::string input_error_line(int error_number) {
-    return error_line(input_stream_name, error_number);
-}
-
-std::string output_error_line(int error_number) {
-    return error_line(output_stream_name, error_number);
+void count_listing(counting_output& out, const timer_settings& settings, listing_kind kind) {
+    static output_sink sink;   // 64 KiB: not on the stack
+    start_output(sink, out.stream);
+    list_combinations(sink, settings, kind);
+    write_flush(sink);
+    out.close();
 }

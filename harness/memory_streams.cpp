@@ -41,6 +41,39 @@ int close_capped(void* cookie) {
     return -1;
 }
 
+// The line ends among the bytes. Counted in blocks of at most 255 bytes
+// into one byte, which the compiler makes a vector loop of: a listing of a
+// hundred gigabytes is counted in seconds.
+int64_t line_ends(const char* bytes, size_t size) {
+    int64_t count = 0;
+    for (size_t at = 0; at < size;) {
+        const size_t block = std::min(size - at, size_t{255});
+        uint8_t in_block = 0;
+        for (size_t i = 0; i < block; ++i) in_block += bytes[at + i] == '\n' ? 1 : 0;
+        count += in_block;
+        at += block;
+    }
+    return count;
+}
+
+ssize_t write_counting(void* cookie, const char* bytes, size_t size) {
+    auto* out = static_cast<counting_output*>(cookie);
+    const int64_t lines = line_ends(bytes, size);
+    if (out->lines + lines > out->line_cap) {
+        out->refused = true;
+        errno = ENOSPC;
+        return 0;
+    }
+    out->lines += lines;
+    out->bytes += static_cast<int64_t>(size);
+    const size_t kept = std::min(size, counting_output::tail_size);
+    out->tail.append(bytes + size - kept, kept);
+    if (out->tail.size() > counting_output::tail_size) {
+        out->tail.erase(0, out->tail.size() - counting_output::tail_size);
+    }
+    return static_cast<ssize_t>(size);
+}
+
 // A stream that cannot be opened leaves nothing to test.
 std::FILE* must_open(std::FILE* stream) {
     if (stream == nullptr) {
@@ -78,6 +111,27 @@ capped_output::~capped_output() {
 void capped_output::close() {
     if (stream != nullptr) std::fclose(stream);
     stream = nullptr;
+}
+
+counting_output::counting_output(int64_t line_cap) : line_cap(line_cap) {
+    cookie_io_functions_t functions{};
+    functions.write = write_counting;
+    stream = must_open(fopencookie(this, "w", functions));
+}
+
+counting_output::~counting_output() {
+    close();
+}
+
+void counting_output::close() {
+    if (stream != nullptr) std::fclose(stream);
+    stream = nullptr;
+}
+
+std::string counting_output::last_line() const {
+    if (tail.empty() || tail.back() != '\n') return {};
+    const size_t start = tail.rfind('\n', tail.size() - 2);
+    return start == std::string::npos ? tail : tail.substr(start + 1);
 }
 
 std::string captured(const char* what, const std::function<void(output_sink&)>& write) {

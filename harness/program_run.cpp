@@ -252,6 +252,13 @@ input_feed bytes_feed(std::string bytes) {
     };
 }
 
+input_feed silent_feed() {
+    return [](std::string_view, bool& done) -> std::string_view {
+        done = false;
+        return {};
+    };
+}
+
 input_feed conversation_feed(std::vector<std::pair<std::string, std::string>> prompts_and_replies) {
     size_t next = 0;
     return [steps = std::move(prompts_and_replies), next](std::string_view output,

@@ -12,8 +12,7 @@ bool some_divisor_nonzero(const timer_settings& settings, const prescaler_list& 
 }
 
 // Saves formatting f_Toggle when a prescaler's quotient is the one of its
-// last line, as it often is from one long counter length to the next: the
-// full 16-bit listing takes 3.8 ms with it, 6.5 ms without.
+// last line, as it often is from one long counter length to the next.
 struct toggle_cache {
     value_piece piece;
     int32_t value;
@@ -39,10 +38,12 @@ void walk_combinations(output_sink& out, const timer_settings& settings, listing
     for (int i = 0; i < presc.count; ++i) set_prescaler_piece(prescalers[i], lines, presc.value[i]);
     toggle_cache toggles[max_prescalers] = {};
 
-    // The counter length runs in 64 bits, so that an Nmax of INT32_MAX ends.
+    // The counter length runs in 64 bits, so that an Nmax of INT32_MAX ends;
+    // the counter piece steps along with it.
+    start_counting(lines, 1, settings.Nmax - 1);
     for (int64_t n = 1; n <= settings.Nmax; ++n) {
         const auto Cntr = static_cast<int32_t>(n);
-        set_counter(lines, Cntr, settings.Nmax - Cntr);
+        if (n > 1) next_counter(lines);
         for (int i = 0; i < presc.count; ++i) {
             const int32_t divisor = combination_divisor(Cntr, presc.value[i], settings.Postscaler);
             if (divisor == 0) continue;

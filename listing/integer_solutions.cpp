@@ -57,9 +57,13 @@ uint32_t odd_inverse(uint32_t odd) {
 // prescaler; divisors whose progression starts past Nmax are left out.
 void fill_stream(solution_stream& s, uint32_t m, const int32_t* divisors, int divisor_count,
                  int32_t Nmax) {
+    // The streams live in static storage: every field starts afresh here,
+    // so that nothing of the last listing is left, also for a stream
+    // without solutions.
     s.count = 0;
     s.index = 0;
     s.round_start = 0;
+    s.period = 0;
     if (m == 0) return;   // every divisor is 0: nothing to list
     const int v = std::countr_zero(m);
     s.period = uint64_t{1} << (32 - v);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -71,70 +73,195 @@ inline constexpr line_variant line_variants[2][4] = {
     },
 };
 
-constexpr size_t longest_label = [] {
-    size_t longest = 0;
+// The longest label of any variant: the sizes below are measured with it.
+constexpr std::string_view longest_label = [] {
+    std::string_view longest;
     for (const auto& row : line_variants) {
         for (const line_variant& v : row) {
-            for (std::string_view label : v.label) longest = std::max(longest, label.size());
+            for (std::string_view label : v.label) {
+                if (label.size() > longest.size()) longest = label;
+            }
         }
     }
     return longest;
 }();
 
-// A label and its value.
-constexpr size_t labelled_value_length = longest_label + max_number_length;
-
 // A piece of a line, formatted once and copied into every line that shares
-// it. The one rule of the pieces: a piece copy writes the piece's whole
-// capacity, padding included, which is cheaper than a copy of the exact
-// length; only `length` bytes count, and the next copy or value is written
-// over the padding. So wherever pieces are copied one after another, the
-// room must hold the longest texts before the last copy and the whole
-// capacity of the last.
-template <size_t Capacity>
+// it. A piece is copied whole, its padding included, which is cheaper than
+// a copy of the exact length; only `length` bytes count (at most
+// MaxLength), and the next copy or value is written over the padding.
+template <size_t MaxLength, size_t Capacity>
 struct line_piece {
+    static constexpr size_t max_length = MaxLength;
+    static constexpr size_t capacity = Capacity;
     char text[Capacity];
     size_t length;
+};
+
+// ------------------------------------------------------------------ rooms
+//
+// Every piece and every line is written by steps, each a text, a number or
+// a piece copied whole, through a cursor. Each writer's steps are written
+// once, as a template over the cursor: the byte cursor writes the bytes,
+// and the reach cursor runs the same steps at compile time over the most
+// each step can move on and write, which gives the room the writer needs.
+// So the sizes follow from the writers, and an edit to a writer resizes its
+// room. Where TIMERRECHNER_CHECK_ROOMS is defined (debug and sanitizer
+// builds), the byte cursor checks every step against the end of its room.
+
+struct reach {
+    size_t length = 0;   // the most that the steps move on: the longest text
+    size_t room = 0;     // the farthest that any step writes
+};
+
+struct reach_cursor {
+    reach r;
+
+    constexpr void step(size_t moves, size_t writes) {
+        r.room = std::max(r.room, r.length + writes);
+        r.length += moves;
+    }
+    constexpr void text(std::string_view text) { step(text.size(), text.size()); }
+    constexpr void number(int32_t /*value*/) { step(max_number_length, max_number_length); }
+    template <size_t MaxLength, size_t Capacity>
+    constexpr void piece(const line_piece<MaxLength, Capacity>& /*piece*/) {
+        step(MaxLength, Capacity);
+    }
+};
+
+template <typename Steps>
+constexpr reach reach_of(Steps steps) {
+    reach_cursor cursor;
+    steps(cursor);
+    return cursor.r;
+}
+
+#ifdef TIMERRECHNER_CHECK_ROOMS
+inline void check_room(bool fits) {
+    if (!fits) {
+        (void)std::fputs("timerrechner: a result line outgrew its room\n", stderr);
+        std::abort();
+    }
+}
+#else
+inline void check_room(bool /*fits*/) {}
+#endif
+
+struct byte_cursor {
+    char* at;
+    const char* end;   // of the room
+
+    void fits(size_t writes) const { check_room(writes <= static_cast<size_t>(end - at)); }
+    void text(std::string_view text) {
+        fits(text.size());
+        at = put_text(at, text);
+    }
+    void number(int32_t value) {
+        fits(max_number_length);
+        at = put_number(at, value);
+    }
+    template <size_t MaxLength, size_t Capacity>
+    void piece(const line_piece<MaxLength, Capacity>& piece) {
+        fits(Capacity);
+        std::memcpy(at, piece.text, Capacity);
+        at += piece.length;
+    }
 };
 
 constexpr size_t padded(size_t size) {
     return (size + 15) / 16 * 16;
 }
 
-// The room that copies take: the texts before the last, then the last
-// piece's whole capacity.
-constexpr size_t copies_room(size_t texts_before, size_t last_capacity) {
-    return texts_before + last_capacity;
+template <typename Steps>
+using piece_of = line_piece<reach_of(Steps{}).length, padded(reach_of(Steps{}).room)>;
+
+// The writers of the pieces, each over any label of the variants.
+struct label_steps {
+    template <typename Cursor>
+    constexpr void operator()(Cursor& c, std::string_view label = longest_label) const {
+        c.text(label);
+    }
+};
+struct value_steps {
+    template <typename Cursor>
+    constexpr void operator()(Cursor& c, std::string_view label = longest_label,
+                              int32_t value = 0) const {
+        c.text(label);
+        c.number(value);
+    }
+};
+struct ending_steps {   // label 4, Postsc and the line end
+    template <typename Cursor>
+    constexpr void operator()(Cursor& c, std::string_view label = longest_label,
+                              int32_t Postsc = 0) const {
+        c.text(label);
+        c.number(Postsc);
+        c.text("\n");
+    }
+};
+using label_piece = piece_of<label_steps>;
+using value_piece = piece_of<value_steps>;
+using ending_piece = piece_of<ending_steps>;
+
+// Cntr, Cntr_preset and the line's ending.
+struct counter_steps {
+    template <typename Cursor>
+    constexpr void operator()(Cursor& c, const label_piece& counter_label = {}, int32_t Cntr = 0,
+                              const label_piece& preset_label = {}, int32_t Cntr_preset = 0,
+                              const ending_piece& ending = {}) const {
+        c.piece(counter_label);
+        c.number(Cntr);
+        c.piece(preset_label);
+        c.number(Cntr_preset);
+        c.piece(ending);
+    }
+};
+using counter_piece = piece_of<counter_steps>;
+
+// A line: the toggle piece, the prescaler piece and the counter piece.
+struct line_steps {
+    template <typename Cursor>
+    constexpr void operator()(Cursor& c, const value_piece& toggle = {},
+                              const value_piece& prescaler = {},
+                              const counter_piece& counter = {}) const {
+        c.piece(toggle);
+        c.piece(prescaler);
+        c.piece(counter);
+    }
+};
+// One line's room in the output buffer.
+constexpr size_t line_room = reach_of(line_steps{}).room;
+static_assert(line_room <= output_buffer_size, "room_for could never give a line its room");
+
+// Writes a piece by its steps, in its own room.
+template <typename Piece, typename Steps, typename... Values>
+void fill_piece(Piece& piece, Steps steps, const Values&... values) {
+    byte_cursor c{piece.text, piece.text + Piece::capacity};
+    steps(c, values...);
+    piece.length = static_cast<size_t>(c.at - piece.text);
+    check_room(piece.length <= Piece::max_length);
 }
 
-// A label and value, or label 4, Postsc and the line end.
-using value_piece = line_piece<padded(labelled_value_length + 1)>;
-static_assert(sizeof(value_piece::text) >= labelled_value_length + 1);
-
-// Cntr, Cntr_preset and the line's ending: label 2 copied whole and Cntr,
-// label 3 copied whole and Cntr_preset, then the ending copied whole.
-using counter_piece = line_piece<padded(2 * labelled_value_length + sizeof(value_piece::text))>;
-static_assert(sizeof(counter_piece::text) >=
-              copies_room(2 * labelled_value_length, sizeof(value_piece::text)));
-
-// One line's room in the output buffer: the toggle and prescaler pieces,
-// each a label and a value, then the counter piece copied whole.
-constexpr size_t line_room = 2 * labelled_value_length + sizeof(counter_piece::text);
-static_assert(line_room >= copies_room(2 * labelled_value_length, sizeof(counter_piece::text)));
-static_assert(line_room < output_buffer_size);
+// ------------------------------------------------------------ the line writer
 
 // The result lines of one listing. A line is copied together from three
 // pieces, each formatted once and reused by every line that shares it: the
 // toggle piece (f_Toggle), the prescaler piece (Presc) and the counter
 // piece (Cntr, Cntr_preset, and the ending, which is the same for the
-// whole listing). The full 16-bit listing takes 3.8 ms so, 19.9 ms with
-// every line formatted whole.
+// whole listing).
 struct line_writer {
     const line_variant* variant;
-    value_piece counter_label;   // label 2
-    value_piece preset_label;    // label 3
-    value_piece ending;          // label 4, Postsc and the line end
+    label_piece counter_label;   // label 2
+    label_piece preset_label;    // label 3
+    ending_piece ending;         // label 4, Postsc and the line end
     counter_piece counter;       // of the counter length set last
+    // Where the counter piece's two numbers are, once start_counting has
+    // set it, for next_counter: the digits of Cntr, then of Cntr_preset.
+    int32_t Cntr;
+    int32_t Cntr_preset;
+    size_t Cntr_end;
+    size_t preset_start;
+    size_t preset_end;
 };
 
 // Starts the lines of a kind and mode (1 to 4) with their postscaler.
@@ -143,12 +270,12 @@ void set_toggle_piece(value_piece& piece, const line_writer& lines, int32_t f_To
 void set_prescaler_piece(value_piece& piece, const line_writer& lines, int32_t Presc);
 void set_counter(line_writer& lines, int32_t Cntr, int32_t Cntr_preset);
 
-// Copies a piece whole to `at` and returns the end of its text.
-template <size_t Capacity>
-char* put_piece(char* at, const line_piece<Capacity>& piece) {
-    std::memcpy(at, piece.text, Capacity);
-    return at + piece.length;
-}
+// For a walk over the counter lengths one by one: start_counting sets the
+// counter piece of a counter length of 1 or more and a preset of 0 or more,
+// and next_counter moves it on by one (Cntr one up, Cntr_preset one down,
+// which must stay 0 or more), mostly by a digit or two in place.
+void start_counting(line_writer& lines, int32_t Cntr, int32_t Cntr_preset);
+void next_counter(line_writer& lines);
 
 // Writes one line from its pieces; false once a write has failed. Inline,
 // as it runs once a line.
@@ -156,7 +283,9 @@ inline bool put_line(output_sink& out, const value_piece& toggle, const value_pi
                      const line_writer& lines) {
     char* at = room_for(out, line_room);
     if (at == nullptr) return false;
-    commit(out, put_piece(put_piece(put_piece(at, toggle), prescaler), lines.counter));
+    byte_cursor c{at, at + line_room};
+    line_steps{}(c, toggle, prescaler, lines.counter);
+    commit(out, c.at);
     return true;
 }
 

@@ -32,10 +32,14 @@ const number_case number_cases[] = {
     {"0x", 0, EOF},        // the prefix alone reads as 0
     {"0xg", 0, 'g'},
     {"1e5", 1, 'e'},
+    // Both sides of both limits: the largest magnitude of a negative value
+    // is one more than that of a positive one.
+    {"2147483646", INT32_MAX - 1, EOF},
     {"2147483647", INT32_MAX, EOF},
     {"2147483648", INT32_MAX, EOF},
     {"5000000000", INT32_MAX, EOF},
     {"0xFFFFFFFF", INT32_MAX, EOF},
+    {"-2147483647", INT32_MIN + 1, EOF},
     {"-2147483648", INT32_MIN, EOF},
     {"-2147483649", INT32_MIN, EOF},
     {"-99999999999999999999", INT32_MIN, EOF},
@@ -130,7 +134,7 @@ TEST(ReadError, EachReadStopsAtOnceWithoutALineEnd) {
         capped_output out;
         const run_result r = dialogue_between(in.stream, out);
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, input_error_line(EIO));
+        EXPECT_EQ(r.err, "timerrechner: standard input: Input/output error\n");
         EXPECT_SAME_BYTES(r.out, without_last_line_end(
                                      read_file(transcript_path(std::string(c.stops_as) + ".out"))));
     }
@@ -143,7 +147,7 @@ TEST(ReadError, AStreamThatCannotBeReadStopsTheFirstRead) {
     const run_result r = dialogue_between(in, out);
     std::fclose(in);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, input_error_line(EBADF));
+    EXPECT_EQ(r.err, "timerrechner: standard input: Bad file descriptor\n");
     EXPECT_SAME_BYTES(r.out, banner_and_first_prompt());
 }
 

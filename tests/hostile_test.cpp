@@ -8,7 +8,6 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -21,29 +20,41 @@ namespace {
 // ---------------------------------------------------------------- output
 
 TEST(HostileOutput, UnwritableOutputIsOneErrorLineAndStatusOne) {
+    // Without an input file, standard input is a pipe that stays open and
+    // silent, as a user who has not typed yet: the program must not wait
+    // for an answer once its output has failed (the guard would end it).
     struct output_fault {
         std::string input_path;
         redirect output;
         const char* output_path;
-        int error_number;
+        const char* error_line;
     };
     const output_fault cases[] = {
-        {"/dev/null", redirect::file, "/dev/full", ENOSPC},   // at the first prompt
-        {transcript_path("worked_example.in"), redirect::file, "/dev/full", ENOSPC},
-        {"/dev/null", redirect::closed, "", EBADF},
-        {transcript_path("worked_example.in"), redirect::closed, "", EBADF},   // a whole pass
+        {"", redirect::file, "/dev/full",   // at the first prompt
+         "timerrechner: standard output: No space left on device\n"},
+        {transcript_path("worked_example.in"), redirect::file, "/dev/full",
+         "timerrechner: standard output: No space left on device\n"},
+        {"", redirect::closed, "", "timerrechner: standard output: Bad file descriptor\n"},
+        {transcript_path("worked_example.in"), redirect::closed, "",
+         "timerrechner: standard output: Bad file descriptor\n"},
     };
     for (const output_fault& c : cases) {
-        SCOPED_TRACE(c.input_path + " to " +
+        SCOPED_TRACE((c.input_path.empty() ? "silent input" : c.input_path) + " to " +
                      (c.output == redirect::closed ? "a closed descriptor" : c.output_path));
         program_run run;
-        run.input = redirect::file;
-        run.input_path = c.input_path;
+        if (c.input_path.empty()) {
+            run.feed = silent_feed();
+        } else {
+            run.input = redirect::file;
+            run.input_path = c.input_path;
+        }
         run.output = c.output;
         run.output_path = c.output_path;
+        run.guard_seconds = 5;
         const run_result r = run_program(run);
+        ASSERT_FALSE(r.hung) << "the program waited for input after its output had failed";
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, output_error_line(c.error_number));
+        EXPECT_EQ(r.err, c.error_line);
     }
 }
 
@@ -52,7 +63,7 @@ TEST(HostileOutput, OutputThatFillsUpMidListingIsAnErrorWithStatusOne) {
     const run_result r = dialogue_on("y\n5000000\n1\n256\n1\n", 4096);
     EXPECT_TRUE(r.capped);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, output_error_line(ENOSPC));
+    EXPECT_EQ(r.err, "timerrechner: standard output: No space left on device\n");
     EXPECT_EQ(r.out.size(), 4096u);
 }
 
@@ -63,8 +74,19 @@ TEST(HostileOutput, AnErrorThatShowsOnlyAtCloseIsAWriteError) {
     capped_output out(default_output_cap, true);
     const run_result r = dialogue_between(in.stream, out);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, output_error_line(EIO));
+    EXPECT_EQ(r.err, "timerrechner: standard output: Input/output error\n");
     EXPECT_SAME_BYTES(r.out, read_file(transcript_path("worked_example.out")));
+}
+
+TEST(HostileOutput, AnErrorAtCloseDoesNotHideTheFirstWriteError) {
+    // The output fills up at the first prompt, and closing it fails as
+    // well: the line names the first error, the one that lost output.
+    input_stream in(read_file(transcript_path("worked_example.in")));
+    capped_output out(100, true);
+    const run_result r = dialogue_between(in.stream, out);
+    EXPECT_TRUE(r.capped);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "timerrechner: standard output: No space left on device\n");
 }
 
 TEST(HostileOutput, EndlessListingEndsWhenItsReaderLeaves) {
@@ -105,7 +127,7 @@ TEST(HostileOutput, WithSigpipeIgnoredAListingEndsAtTheFirstFailedWrite) {
         ASSERT_FALSE(r.hung) << "the program went on after its reader had left";
         EXPECT_EQ(r.signal, 0);
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, output_error_line(EPIPE));
+        EXPECT_EQ(r.err, "timerrechner: standard output: Broken pipe\n");
     }
 }
 
@@ -125,22 +147,22 @@ TEST(HostileInput, UnreadableInputIsOneErrorLineNamingTheError) {
     struct input_fault {
         redirect input;
         const char* input_path;
-        int error_number;
+        const char* error_line;
     };
     const input_fault cases[] = {
-        {redirect::closed, "", EBADF},
-        {redirect::file, "/", EISDIR},   // a directory
+        {redirect::closed, "", "timerrechner: standard input: Bad file descriptor\n"},
+        {redirect::file, "/", "timerrechner: standard input: Is a directory\n"},   // a directory
     };
     // A read error is no end of input: no line end after the prompt.
     const std::string prompt = banner_and_first_prompt();
     for (const input_fault& c : cases) {
-        SCOPED_TRACE(c.error_number);
+        SCOPED_TRACE(c.error_line);
         program_run run;
         run.input = c.input;
         run.input_path = c.input_path;
         const run_result r = run_program(run);
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, input_error_line(c.error_number));
+        EXPECT_EQ(r.err, c.error_line);
         EXPECT_SAME_BYTES(r.out, prompt);
     }
 }
@@ -173,7 +195,7 @@ TEST(HostileInput, ATerminalThatHangsUpStopsTheProgramAtItsRead) {
         const run_result r = run_program(run);
         ASSERT_FALSE(r.hung);
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, input_error_line(EIO));
+        EXPECT_EQ(r.err, "timerrechner: standard input: Input/output error\n");
         EXPECT_SAME_BYTES(r.out, without_last_line_end(read_file(
                                      transcript_path(std::string(c.stops_as) + ".out"))));
     }

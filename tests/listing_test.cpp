@@ -140,4 +140,17 @@ TEST(Listing, IntegerSolutionsOfTheLargestCounterEndAfterIt) {
               "f_Toggle=,1, Presc= 1, Cntr= 1, Cntr_preset= 2147483646, Postsc= -1\n");
 }
 
+TEST(Listing, AWalkToTheLargestCounterEndsAfterIt) {
+    // Mode 4 with prescaler -2^31: the divisor Cntr x 2^31 wraps to 0 for
+    // every even counter length, so the walk lists only the odd ones, 2^30
+    // lines, the fewest of any walk to Nmax 2147483647. The stream counts
+    // them and refuses more, so a walk that goes on past Nmax stops too.
+    counting_output out(int64_t{1} << 30);
+    count_listing(out, settings_of(1, 4, INT32_MAX, 1, INT32_MIN), listing_kind::all_solutions);
+    EXPECT_FALSE(out.refused) << "the walk went on past Nmax";
+    EXPECT_EQ(out.lines, int64_t{1} << 30);
+    EXPECT_EQ(out.last_line(),
+              "f_Toggle= 0, Presc.= -2147483648, Cntr= 2147483647, Cntr_preset= 0, Postsc= 1\n");
+}
+
 }  // namespace
