@@ -21,7 +21,7 @@ run: build
 # to run.
 test: build
 	@if [ -f $(BUILD)/tests-unavailable.txt ]; then cat $(BUILD)/tests-unavailable.txt >&2; exit 1; fi
-	ctest --test-dir $(BUILD) --output-on-failure
+	ctest --test-dir $(BUILD) --output-on-failure --parallel $(JOBS)
 
 # Benchmarks, in an optimised build of their own.
 bench:
@@ -41,5 +41,6 @@ web:
 web-test: build web
 	ctest --test-dir $(WEB_BUILD) --output-on-failure --no-tests=error
 
+# Every build folder: these targets', CI's and the tools' (build-*).
 clean:
-	rm -rf $(BUILD) $(WEB_BUILD)
+	rm -rf -- $(BUILD) $(WEB_BUILD) build build-*/

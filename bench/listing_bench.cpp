@@ -147,7 +147,7 @@ void BM_Pipe_ProgramAgainstCat(benchmark::State& state, const char* input) {
     if (made.status != 0 || size == 0) {
         std::filesystem::remove(bytes_path);
         state.SkipWithError((make.program + " could not make the listing: status " +
-                             std::to_string(made.status) + ", " + made.err).c_str());
+                             std::to_string(made.status) + ", " + made.setup_problem + made.err).c_str());
         return;
     }
 

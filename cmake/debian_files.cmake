@@ -6,6 +6,9 @@
 #                                            machine-readable format
 #   usr/share/doc/timerrechner/changelog.gz  packaging/debian/changelog,
 #                                            gzip -9n (no name, no time)
+#   usr/share/man/man1/timerrechner.1.gz     the manual, compressed the
+#                                            same way, as Debian ships
+#                                            manual pages
 #
 # and the program loses its .comment section (the compilers' version
 # strings), as dh_strip does for Debian's own packages.
@@ -21,6 +24,15 @@ set(doc "${root}/share/doc/${CPACK_PACKAGE_NAME}")
 file(MAKE_DIRECTORY "${doc}")
 file(CHMOD "${root}/share/doc" "${doc}" PERMISSIONS
      OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+file(GLOB_RECURSE pages "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*")
+list(FILTER pages INCLUDE REGEX "/share/man/man[^/]+/[^/]+\\.[0-9][^/.]*$")
+foreach(page IN LISTS pages)
+    execute_process(COMMAND ${GZIP_EXECUTABLE} -9nf "${page}" RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "gzip failed on ${page}")
+    endif()
+endforeach()
 
 file(COPY "${CPACK_TIMERRECHNER_DEBIAN_COPYRIGHT}" DESTINATION "${doc}")
 execute_process(COMMAND ${GZIP_EXECUTABLE} -9nc "${CPACK_TIMERRECHNER_DEBIAN_CHANGELOG}"

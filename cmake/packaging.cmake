@@ -4,8 +4,9 @@
 #   cd build && cpack -G DEB                  # timerrechner_<version>_<arch>.deb
 #
 # Only the program and its manual are installed; the tests have no install
-# rules. The Debian package adds its copyright file and changelog
-# (cmake/debian_files.cmake) and is reproducible (cmake/reproducible.cmake).
+# rules. The Debian package adds its copyright file and changelog and
+# compresses the manual (cmake/debian_files.cmake), and is reproducible
+# (cmake/reproducible.cmake).
 
 include(GNUInstallDirs)
 include(${CMAKE_CURRENT_LIST_DIR}/reproducible.cmake)
@@ -42,9 +43,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Debian ships manual pages gzip-compressed; the install tree keeps them plain.
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/compress_manual.cmake
-                            ${PROJECT_SOURCE_DIR}/cmake/debian_files.cmake)
+# The Debian package's own files, and its manual gzip-compressed; the
+# install tree keeps the manual plain.
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian_files.cmake)
 # The .deb's own members get one mode, whatever the umask.
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/deb_member_modes.cmake)
 

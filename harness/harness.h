@@ -109,6 +109,10 @@ struct run_result {
     bool hung = false;            // the guard ran out and the program was killed
     bool capped = false;          // standard output reached its cap
     int64_t peak_memory_kib = 0;  // the program's peak resident memory
+    // Why the harness could not make the surroundings the run asked for
+    // (a file that does not open, no pseudo-terminal, no process), in which
+    // case nothing ran and the status is -1; empty when it could.
+    std::string setup_problem;
 };
 
 // ------------------------------------------------------------- in-process

@@ -59,8 +59,14 @@ pipe_ends make_terminal() {
         return {};
     }
     const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+    if (terminal < 0) {
+        const int reason = errno;
+        close(master);
+        errno = reason;
+        return {};
+    }
     termios settings{};
-    if (terminal >= 0 && tcgetattr(terminal, &settings) == 0) {
+    if (tcgetattr(terminal, &settings) == 0) {
         settings.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         tcsetattr(terminal, TCSANOW, &settings);
     }
@@ -289,12 +295,18 @@ run_result run_program(const program_run& run) {
     for (std::string& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
 
-    pipe_ends in;
-    if (run.input == redirect::pipe) in = make_pipe();
-    if (run.input == redirect::terminal) in = make_terminal();
-    const pipe_ends out = run.output == redirect::pipe ? make_pipe() : pipe_ends{};
-    const pipe_ends err = make_pipe();
     std::string problem;
+    const auto made = [&problem](pipe_ends ends, const char* what) {
+        if (ends.read < 0 || ends.write < 0) {
+            problem += std::string("harness: cannot open ") + what + ": " + std::strerror(errno) + "\n";
+        }
+        return ends;
+    };
+    pipe_ends in;
+    if (run.input == redirect::pipe) in = made(make_pipe(), "a pipe");
+    if (run.input == redirect::terminal) in = made(make_terminal(), "a pseudo-terminal");
+    const pipe_ends out = run.output == redirect::pipe ? made(make_pipe(), "a pipe") : pipe_ends{};
+    const pipe_ends err = made(make_pipe(), "a pipe");
     const int child_in = child_end(run.input, run.input_path, O_RDONLY, in.read, problem);
     const int child_out = child_end(run.output, run.output_path, O_WRONLY | O_CREAT | O_TRUNC,
                                     out.write, problem);
@@ -314,7 +326,7 @@ run_result run_program(const program_run& run) {
     exchange x{run, result, pid, in.write, out.read, err.read, {}, false, false};
     if (pid < 0) {
         // Nothing ran: the result says why, with status -1.
-        result.err = problem;
+        result.setup_problem = problem;
         close_descriptor(x.out);
         close_descriptor(x.err);
     }

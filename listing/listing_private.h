@@ -109,31 +109,32 @@ struct line_piece {
 // room. Where TIMERRECHNER_CHECK_ROOMS is defined (debug and sanitizer
 // builds), the byte cursor checks every step against the end of its room.
 
-struct reach {
-    size_t length = 0;   // the most that the steps move on: the longest text
-    size_t room = 0;     // the farthest that any step writes
-};
-
+// What the steps so far can have done at most: moved on, and written.
 struct reach_cursor {
-    reach r;
-
-    constexpr void step(size_t moves, size_t writes) {
-        r.room = std::max(r.room, r.length + writes);
-        r.length += moves;
-    }
-    constexpr void text(std::string_view text) { step(text.size(), text.size()); }
-    constexpr void number(int32_t /*value*/) { step(max_number_length, max_number_length); }
-    template <size_t MaxLength, size_t Capacity>
-    constexpr void piece(const line_piece<MaxLength, Capacity>& /*piece*/) {
-        step(MaxLength, Capacity);
-    }
+    size_t length;   // the most that the steps move on: the longest text
+    size_t room;     // the farthest that any step writes
 };
+
+constexpr void advance(reach_cursor& c, size_t moves, size_t writes) {
+    c.room = std::max(c.room, c.length + writes);
+    c.length += moves;
+}
+constexpr void step(reach_cursor& c, std::string_view text) {
+    advance(c, text.size(), text.size());
+}
+constexpr void step(reach_cursor& c, int32_t /*value*/) {
+    advance(c, max_number_length, max_number_length);
+}
+template <size_t MaxLength, size_t Capacity>
+constexpr void step(reach_cursor& c, const line_piece<MaxLength, Capacity>& /*piece*/) {
+    advance(c, MaxLength, Capacity);
+}
 
 template <typename Steps>
-constexpr reach reach_of(Steps steps) {
-    reach_cursor cursor;
-    steps(cursor);
-    return cursor.r;
+constexpr reach_cursor reach_of(Steps steps) {
+    reach_cursor c{};
+    steps(c);
+    return c;
 }
 
 #ifdef TIMERRECHNER_CHECK_ROOMS
@@ -147,26 +148,29 @@ inline void check_room(bool fits) {
 inline void check_room(bool /*fits*/) {}
 #endif
 
+// Where the next step writes, and the end of its room.
 struct byte_cursor {
     char* at;
-    const char* end;   // of the room
-
-    void fits(size_t writes) const { check_room(writes <= static_cast<size_t>(end - at)); }
-    void text(std::string_view text) {
-        fits(text.size());
-        at = put_text(at, text);
-    }
-    void number(int32_t value) {
-        fits(max_number_length);
-        at = put_number(at, value);
-    }
-    template <size_t MaxLength, size_t Capacity>
-    void piece(const line_piece<MaxLength, Capacity>& piece) {
-        fits(Capacity);
-        std::memcpy(at, piece.text, Capacity);
-        at += piece.length;
-    }
+    const char* end;
 };
+
+inline void fits(const byte_cursor& c, size_t writes) {
+    check_room(writes <= static_cast<size_t>(c.end - c.at));
+}
+inline void step(byte_cursor& c, std::string_view text) {
+    fits(c, text.size());
+    c.at = put_text(c.at, text);
+}
+inline void step(byte_cursor& c, int32_t value) {
+    fits(c, max_number_length);
+    c.at = put_number(c.at, value);
+}
+template <size_t MaxLength, size_t Capacity>
+void step(byte_cursor& c, const line_piece<MaxLength, Capacity>& piece) {
+    fits(c, Capacity);
+    std::memcpy(c.at, piece.text, Capacity);
+    c.at += piece.length;
+}
 
 constexpr size_t padded(size_t size) {
     return (size + 15) / 16 * 16;
@@ -179,24 +183,24 @@ using piece_of = line_piece<reach_of(Steps{}).length, padded(reach_of(Steps{}).r
 struct label_steps {
     template <typename Cursor>
     constexpr void operator()(Cursor& c, std::string_view label = longest_label) const {
-        c.text(label);
+        step(c, label);
     }
 };
 struct value_steps {
     template <typename Cursor>
     constexpr void operator()(Cursor& c, std::string_view label = longest_label,
                               int32_t value = 0) const {
-        c.text(label);
-        c.number(value);
+        step(c, label);
+        step(c, value);
     }
 };
 struct ending_steps {   // label 4, Postsc and the line end
     template <typename Cursor>
     constexpr void operator()(Cursor& c, std::string_view label = longest_label,
                               int32_t Postsc = 0) const {
-        c.text(label);
-        c.number(Postsc);
-        c.text("\n");
+        step(c, label);
+        step(c, Postsc);
+        step(c, std::string_view("\n"));
     }
 };
 using label_piece = piece_of<label_steps>;
@@ -209,11 +213,11 @@ struct counter_steps {
     constexpr void operator()(Cursor& c, const label_piece& counter_label = {}, int32_t Cntr = 0,
                               const label_piece& preset_label = {}, int32_t Cntr_preset = 0,
                               const ending_piece& ending = {}) const {
-        c.piece(counter_label);
-        c.number(Cntr);
-        c.piece(preset_label);
-        c.number(Cntr_preset);
-        c.piece(ending);
+        step(c, counter_label);
+        step(c, Cntr);
+        step(c, preset_label);
+        step(c, Cntr_preset);
+        step(c, ending);
     }
 };
 using counter_piece = piece_of<counter_steps>;
@@ -224,9 +228,9 @@ struct line_steps {
     constexpr void operator()(Cursor& c, const value_piece& toggle = {},
                               const value_piece& prescaler = {},
                               const counter_piece& counter = {}) const {
-        c.piece(toggle);
-        c.piece(prescaler);
-        c.piece(counter);
+        step(c, toggle);
+        step(c, prescaler);
+        step(c, counter);
     }
 };
 // One line's room in the output buffer.

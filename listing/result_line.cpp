@@ -4,7 +4,7 @@ namespace {
 
 // Adds one to the decimal digits [first, last); false when they were all
 // 9s, as the value needs a digit more.
-bool count_up(char* first, char* last) {
+bool count_up(const char* first, char* last) {
     for (char* digit = last; digit != first;) {
         --digit;
         if (*digit != '9') {
@@ -18,7 +18,7 @@ bool count_up(char* first, char* last) {
 
 // Takes one from the decimal digits [first, last) of a value above 0;
 // false when the value needs a digit fewer (or was 0).
-bool count_down(char* first, char* last) {
+bool count_down(const char* first, char* last) {
     for (char* digit = last; digit != first;) {
         --digit;
         if (*digit != '0') {

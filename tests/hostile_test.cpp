@@ -193,6 +193,7 @@ TEST(HostileInput, ATerminalThatHangsUpStopsTheProgramAtItsRead) {
         run.feed = conversation_feed(steps);
         run.guard_seconds = 5;
         const run_result r = run_program(run);
+        if (!r.setup_problem.empty()) GTEST_SKIP() << r.setup_problem;
         ASSERT_FALSE(r.hung);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, "timerrechner: standard input: Input/output error\n");

@@ -22,21 +22,23 @@ std::vector<std::string> transcript_names() {
 
 class Transcript : public testing::TestWithParam<std::string> {};
 
-TEST_P(Transcript, ProgramWritesExactlyTheExpectedOutput) {
-    program_run run;
-    run.input = redirect::file;
-    run.input_path = transcript_path(GetParam() + ".in");
-    const run_result r = run_program(run);
-    EXPECT_SAME_BYTES(r.out, read_file(transcript_path(GetParam() + ".out")));
+// A transcript's run, however it was made: its exact output, nothing on
+// standard error, status 0.
+void expect_transcript(const run_result& r, const std::string& name) {
+    EXPECT_SAME_BYTES(r.out, read_file(transcript_path(name + ".out")));
     EXPECT_SAME_BYTES(r.err, "");
     EXPECT_EQ(r.status, 0);
 }
 
+TEST_P(Transcript, ProgramWritesExactlyTheExpectedOutput) {
+    program_run run;
+    run.input = redirect::file;
+    run.input_path = transcript_path(GetParam() + ".in");
+    expect_transcript(run_program(run), GetParam());
+}
+
 TEST_P(Transcript, InProcessDialogueWritesTheSame) {
-    const run_result r = dialogue_on(read_file(transcript_path(GetParam() + ".in")));
-    EXPECT_SAME_BYTES(r.out, read_file(transcript_path(GetParam() + ".out")));
-    EXPECT_SAME_BYTES(r.err, "");
-    EXPECT_EQ(r.status, 0);
+    expect_transcript(dialogue_on(read_file(transcript_path(GetParam() + ".in"))), GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Transcript, testing::ValuesIn(transcript_names()),
@@ -46,9 +48,7 @@ TEST(Program, ArgumentsAreIgnored) {
     program_run run;
     run.arguments = {"--help", "-x"};
     run.feed = bytes_feed(read_file(transcript_path("worked_example.in")));
-    const run_result r = run_program(run);
-    EXPECT_SAME_BYTES(r.out, read_file(transcript_path("worked_example.out")));
-    EXPECT_EQ(r.status, 0);
+    expect_transcript(run_program(run), "worked_example");
 }
 
 TEST(Program, MemoryStaysFlatOverLongListings) {
@@ -77,8 +77,7 @@ TEST(Program, EveryPromptArrivesBeforeItsAnswerIsWritten) {
     const run_result r = run_program(run);
     ASSERT_FALSE(r.hung) << "a prompt never arrived; the output so far ends with:\n"
                          << r.out.substr(r.out.size() - std::min<size_t>(r.out.size(), 200));
-    EXPECT_EQ(r.status, 0);
-    EXPECT_SAME_BYTES(r.out, read_file(transcript_path("worked_example.out")));
+    expect_transcript(r, "worked_example");
 }
 
 }  // namespace

@@ -12,8 +12,13 @@ cmake -S . -B "$build" -DTIMERRECHNER_TESTS=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=
 
 sources=(output/*.cpp listing/*.cpp dialogue/*.cpp)
 
-echo "== clang-tidy on ${#sources[@]} files"
-clang-tidy --quiet -p "$build" "${sources[@]}" 2>&1 | sed "/^[0-9]* warnings generated\.$/d"
+# One clang-tidy a file, as many at once as there are cores; each prints its
+# findings when it ends, and any finding fails the whole (xargs exits 123).
+jobs=$(nproc 2>/dev/null || echo 2)
+echo "== clang-tidy on ${#sources[@]} files, $jobs at a time"
+printf '%s\0' "${sources[@]}" |
+    xargs -0 -n 1 -P "$jobs" sh -c 'out=$(clang-tidy --quiet -p "$0" "$1" 2>&1); status=$?
+        printf "%s\n" "$out" | sed "/^[0-9]* warnings* generated\.$/d;/^$/d"; exit $status' "$build"
 
 echo "== cppcheck"
 cppcheck --project="$build/compile_commands.json" --std=c++20 \

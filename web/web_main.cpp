@@ -33,8 +33,8 @@ EM_ASYNC_JS(void, page_yield, (), {
 constexpr int32_t output_stream = 1;
 constexpr int32_t error_stream = 2;
 
-// The page hands over at most a line of input at a time, and 0 bytes once
-// the input has ended.
+// The page hands over what has been entered, up to `size` bytes, several
+// lines at a time when there are, and 0 bytes once the input has ended.
 ssize_t read_input(void* /*cookie*/, char* buffer, size_t size) {
     return page_read(buffer, static_cast<int32_t>(size));
 }
