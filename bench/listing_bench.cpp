@@ -4,6 +4,7 @@
 //   every combination of a 16-bit timer in mode 1 (589,824 lines), by the
 //   listing and by a plain copy of the same bytes through a buffer of the
 //   same size;
+//   a sparse walk, one line per odd counter length (16,777,216 lines);
 //   a dense exact listing (3,932,160 lines), per line;
 //   the exact solutions of a 32-bit timer with few lines, and of a 24-bit
 //   one against the plain walk over every combination.
@@ -78,6 +79,18 @@ void BM_AllSolutions_CopySameBytes(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * full_lines);
 }
 BENCHMARK(BM_AllSolutions_CopySameBytes)->Unit(benchmark::kMillisecond);
+
+// Mode 4 with prescaler -2^31: the walk visits every counter length up to
+// 2^25 and lists the odd ones, one line each, so the counter piece changes
+// on every line (the walk to Nmax 2147483647 of the tests, cut to 1/64).
+const timer_settings sparse_walk = settings_of(1, 4, 1 << 25, 1, INT32_MIN);
+constexpr int64_t sparse_lines = int64_t{1} << 24;
+
+void BM_AllSolutions_SparseWalk(benchmark::State& state) {
+    run_listing(state, sparse_walk, listing_kind::all_solutions);
+    state.SetItemsProcessed(state.iterations() * sparse_lines);
+}
+BENCHMARK(BM_AllSolutions_SparseWalk)->Unit(benchmark::kMillisecond);
 
 void BM_IntegerSolutions_Dense(benchmark::State& state) {
     run_listing(state, dense_timer, listing_kind::integer_solutions);

@@ -83,6 +83,21 @@ std::FILE* must_open(std::FILE* stream) {
     return stream;
 }
 
+// A write stream over the cookie's functions; without `close`, closing
+// always succeeds.
+std::FILE* writing_stream(void* cookie, cookie_write_function_t* write,
+                          cookie_close_function_t* close = nullptr) {
+    cookie_io_functions_t functions{};
+    functions.write = write;
+    functions.close = close;
+    return must_open(fopencookie(cookie, "w", functions));
+}
+
+void close_stream(std::FILE*& stream) {
+    if (stream != nullptr) std::fclose(stream);
+    stream = nullptr;
+}
+
 }  // namespace
 
 input_stream::input_stream(std::string_view input, size_t fail_at)
@@ -97,35 +112,27 @@ input_stream::~input_stream() {
 }
 
 capped_output::capped_output(size_t cap, bool fails_at_close)
-    : capacity(cap), fails_at_close(fails_at_close) {
-    cookie_io_functions_t functions{};
-    functions.write = write_capped;
-    functions.close = close_capped;
-    stream = must_open(fopencookie(this, "w", functions));
-}
+    : capacity(cap),
+      fails_at_close(fails_at_close),
+      stream(writing_stream(this, write_capped, close_capped)) {}
 
 capped_output::~capped_output() {
     close();
 }
 
 void capped_output::close() {
-    if (stream != nullptr) std::fclose(stream);
-    stream = nullptr;
+    close_stream(stream);
 }
 
-counting_output::counting_output(int64_t line_cap) : line_cap(line_cap) {
-    cookie_io_functions_t functions{};
-    functions.write = write_counting;
-    stream = must_open(fopencookie(this, "w", functions));
-}
+counting_output::counting_output(int64_t line_cap)
+    : line_cap(line_cap), stream(writing_stream(this, write_counting)) {}
 
 counting_output::~counting_output() {
     close();
 }
 
 void counting_output::close() {
-    if (stream != nullptr) std::fclose(stream);
-    stream = nullptr;
+    close_stream(stream);
 }
 
 std::string counting_output::last_line() const {
