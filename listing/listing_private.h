@@ -279,7 +279,20 @@ void set_counter(line_writer& lines, int32_t Cntr, int32_t Cntr_preset);
 // and next_counter moves it on by one (Cntr one up, Cntr_preset one down,
 // which must stay 0 or more), mostly by a digit or two in place.
 void start_counting(line_writer& lines, int32_t Cntr, int32_t Cntr_preset);
-void next_counter(line_writer& lines);
+// The carries of next_counter, and a new number of digits.
+void carry_counter(line_writer& lines);
+inline void next_counter(line_writer& lines) {
+    char& Cntr_last = lines.counter.text[lines.Cntr_end - 1];
+    char& preset_last = lines.counter.text[lines.preset_end - 1];
+    if (Cntr_last == '9' || preset_last == '0') {
+        carry_counter(lines);
+        return;
+    }
+    ++Cntr_last;
+    --preset_last;
+    ++lines.Cntr;
+    --lines.Cntr_preset;
+}
 
 // Writes one line from its pieces; false once a write has failed. Inline,
 // as it runs once a line.

@@ -66,7 +66,7 @@ void start_counting(line_writer& lines, int32_t Cntr, int32_t Cntr_preset) {
     lines.Cntr_end = lines.preset_start - lines.preset_label.length;
 }
 
-void next_counter(line_writer& lines) {
+void carry_counter(line_writer& lines) {
     ++lines.Cntr;
     --lines.Cntr_preset;
     char* const text = lines.counter.text;
