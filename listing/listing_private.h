@@ -176,10 +176,13 @@ constexpr size_t padded(size_t size) {
     return (size + 15) / 16 * 16;
 }
 
+// The piece that a writer's steps fill: as long as their longest text, and
+// room for all they write, padded to whole 16-byte copies.
 template <typename Steps>
 using piece_of = line_piece<reach_of(Steps{}).length, padded(reach_of(Steps{}).room)>;
 
-// The writers of the pieces, each over any label of the variants.
+// The writers of the pieces; measured over the longest label, they fit
+// every label of the variants.
 struct label_steps {
     template <typename Cursor>
     constexpr void operator()(Cursor& c, std::string_view label = longest_label) const {
