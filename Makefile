@@ -43,4 +43,4 @@ web-test: build web
 
 # Every build folder: these targets', CI's and the tools' (build-*).
 clean:
-	rm -rf -- $(BUILD) $(WEB_BUILD) build build-*/
+	rm -rf -- $(sort $(BUILD) $(WEB_BUILD) build $(wildcard build-*/))

@@ -25,6 +25,7 @@ class Transcript : public testing::TestWithParam<std::string> {};
 // A transcript's run, however it was made: its exact output, nothing on
 // standard error, status 0.
 void expect_transcript(const run_result& r, const std::string& name) {
+    ASSERT_EQ(r.setup_problem, "");
     EXPECT_SAME_BYTES(r.out, read_file(transcript_path(name + ".out")));
     EXPECT_SAME_BYTES(r.err, "");
     EXPECT_EQ(r.status, 0);
