@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "fixtures.h"
@@ -140,6 +141,20 @@ TEST(Listing, IntegerSolutionsOfTheLargestCounterEndAfterIt) {
               "f_Toggle=,1, Presc= 1, Cntr= 1, Cntr_preset= 2147483646, Postsc= -1\n");
 }
 
+// The decimal digits of the numbers from `from` to `to` that have the
+// parity of `from`, added up (0 has one digit).
+int64_t digits_of_every_other(int64_t from, int64_t to) {
+    int64_t total = 0;
+    int64_t low = 0;
+    for (int64_t digits = 1, high = 9; low <= to; ++digits, low = high + 1, high = high * 10 + 9) {
+        const int64_t start = std::max(from, low);
+        const int64_t first = start + (start - from) % 2;
+        const int64_t last = std::min(to, high);
+        if (first <= last) total += digits * ((last - first) / 2 + 1);
+    }
+    return total;
+}
+
 TEST(Listing, AWalkToTheLargestCounterEndsAfterIt) {
     // Mode 4 with prescaler -2^31: the divisor Cntr x 2^31 wraps to 0 for
     // every even counter length, so the walk lists only the odd ones, 2^30
@@ -151,6 +166,14 @@ TEST(Listing, AWalkToTheLargestCounterEndsAfterIt) {
     EXPECT_EQ(out.lines, int64_t{1} << 30);
     EXPECT_EQ(out.last_line(),
               "f_Toggle= 0, Presc.= -2147483648, Cntr= 2147483647, Cntr_preset= 0, Postsc= 1\n");
+    // Every line is its labels and values, Cntr odd and Cntr_preset even,
+    // and each number as long as its digits: one line too short or too long
+    // anywhere in the 80 GB shows here.
+    constexpr std::string_view texts =
+        "f_Toggle= 0, Presc.= -2147483648, Cntr= , Cntr_preset= , Postsc= 1\n";
+    EXPECT_EQ(out.bytes, (int64_t{1} << 30) * static_cast<int64_t>(texts.size()) +
+                             digits_of_every_other(1, INT32_MAX) +
+                             digits_of_every_other(0, INT32_MAX - 1));
 }
 
 }  // namespace
