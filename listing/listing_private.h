@@ -284,6 +284,8 @@ void set_counter(line_writer& lines, int32_t Cntr, int32_t Cntr_preset);
 void start_counting(line_writer& lines, int32_t Cntr, int32_t Cntr_preset);
 // The carries of next_counter, and a new number of digits.
 void carry_counter(line_writer& lines);
+// Inline, as it runs once a counter length: mostly only the last digit of
+// each number changes.
 inline void next_counter(line_writer& lines) {
     char& Cntr_last = lines.counter.text[lines.Cntr_end - 1];
     char& preset_last = lines.counter.text[lines.preset_end - 1];
