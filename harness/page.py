@@ -120,7 +120,7 @@ class Browser:
                    node, bridge, firefox, profile, self.downloads, str(width), str(height)]
         self._firefox = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                          stderr=open(os.path.join(self.profile, "firefox.log"), "wb"),
-                                         start_new_session=True)
+                                         process_group=0)
         ready = self._firefox_answer(START_SECONDS, "Firefox starts")
         if ready != "ready":
             raise AssertionError(f"Firefox did not start: {ready!r}")
@@ -173,7 +173,7 @@ class Browser:
                                        "-screen", "0", f"{width + 200}x{height + 200}x24"],
                                       pass_fds=(write_end,),
                                       stderr=open(os.path.join(self.profile, "xvfb.log"), "wb"),
-                                      start_new_session=True)
+                                      process_group=0)
         os.close(write_end)
         with os.fdopen(read_end, "rb") as said:
             readable, _, _ = select.select([said], [], [], 20)
@@ -369,7 +369,7 @@ class Browser:
 
 
 def stop_group(process):
-    """Ends a process that was started in a session of its own, with all
+    """Ends a process that was started in a process group of its own, with all
     it started."""
     if process.poll() is None:
         try:
