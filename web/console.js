@@ -30,6 +30,7 @@
   const interruptButton = document.getElementById('interrupt');
   const saveButton = document.getElementById('save');
   const restartButton = document.getElementById('restart');
+  const said = document.getElementById('said');
 
   const encoder = new TextEncoder();
   const decoder = new TextDecoder('utf-8');
@@ -275,6 +276,8 @@
   function setState(next) {
     state = next;
     const ended = next === 'ended';
+    if (next !== 'running') sayOutput();
+    nameInput(next === 'waiting');
     stateText.textContent = next === 'waiting' ? 'Wartet auf Eingabe' :
       next === 'running' ? 'Läuft' :
       status === INTERRUPT_STATUS ? 'Abgebrochen mit Strg-C, Exit-Status ' + status :
@@ -317,7 +320,9 @@
   }
 
   function pageWrite(stream, at, size) {
-    appendBytes(heap().subarray(at, at + size), stream !== 1);
+    const bytes = heap().subarray(at, at + size);
+    appendBytes(bytes, stream !== 1);
+    if (stream === 1) hearOutput(bytes);
     requestDraw();
     return performance.now() - lastTurn >= TURN_MS ? 1 : 0;
   }
@@ -351,6 +356,7 @@
     turnWaiter = null;
     status = null;
     following = true;
+    forgetHeard();
     setState('running');
     keys.focus();
     const callbacks = {
@@ -465,7 +471,7 @@
   }
 
   function onKey(event) {
-    if (!plainKey(event) || viewKey(event)) return;
+    if ((event.target === keys && leaveKey(event)) || !plainKey(event) || viewKey(event)) return;
     const selected = String(window.getSelection()) !== '';
     let handled = true;
     if (event.ctrlKey) {
@@ -517,13 +523,123 @@
     if (event.defaultPrevented) keys.focus();
   });
 
+  // ------------------------------------------------------------ focus
+
+  // Escape and then Tab leave the console for the buttons, as in code
+  // editors (Shift-Tab for the last of them); Tab alone types a tab. True
+  // when the key was one of the two.
+  let escaped = false;
+
+  function leaveKey(event) {
+    if (['Shift', 'Control', 'Alt', 'Meta'].includes(event.key)) return false;
+    const wasEscaped = escaped;
+    escaped = event.key === 'Escape' && !event.ctrlKey && !event.altKey && !event.metaKey;
+    if (escaped) return true;
+    if (!wasEscaped || event.key !== 'Tab' || event.ctrlKey || event.altKey || event.metaKey) return false;
+    const buttons = Array.from(document.querySelectorAll('header button'))
+      .filter((button) => button.offsetParent !== null);
+    if (buttons.length === 0) return false;
+    event.preventDefault();
+    buttons[event.shiftKey ? buttons.length - 1 : 0].focus();
+    return true;
+  }
+
+  // The cursor shows whether the console has the focus (page.css).
+  keys.addEventListener('focus', () => screenBox.classList.add('focused'));
+  keys.addEventListener('blur', () => {
+    screenBox.classList.remove('focused');
+    escaped = false;
+  });
+
+  // Where an on-screen keyboard overlays the page instead of resizing it,
+  // the page takes the height of what is left in sight, so that the line
+  // being typed stays above the keyboard.
+  if (window.visualViewport) {
+    const fitPage = () => {
+      const unzoomed = Math.abs(visualViewport.scale - 1) < 0.01;
+      document.documentElement.style.height = unzoomed ? visualViewport.height + 'px' : '';
+    };
+    visualViewport.addEventListener('resize', fitPage);
+    fitPage();
+  }
+
+  // ------------------------------------------------------------ what a screen reader hears
+
+  // The log (#said, role "log") takes the program's output in pieces: each
+  // time the program waits for input or ends, what it wrote since, when
+  // that is a few lines; for more, how many lines it wrote and the last of
+  // them, the prompt. The input field is named by the prompt that waits.
+  const SAID_LINES = 24;         // more lines are summed up
+  const SAID_BYTES = 4096;       // and so is a longer text
+  const SAID_ENTRIES = 32;       // the log keeps the newest entries only
+  const TAIL_BYTES = 512;        // enough for the last line, the prompt
+  const heardHead = new Uint8Array(SAID_BYTES);
+  const heardTail = new Uint8Array(TAIL_BYTES);
+  let heardBytes = 0;    // standard output since the last entry
+  let heardLines = 0;    // its line ends
+  let tailUsed = 0;      // the last bytes of standard output, of any entry
+
+  function forgetHeard() {
+    heardBytes = 0;
+    heardLines = 0;
+    tailUsed = 0;
+    said.textContent = '';
+  }
+
+  function hearOutput(bytes) {
+    if (heardBytes < SAID_BYTES) heardHead.set(bytes.subarray(0, SAID_BYTES - heardBytes), heardBytes);
+    heardBytes += bytes.length;
+    heardLines += countLineEnds(bytes);
+    const length = Math.min(bytes.length, TAIL_BYTES);
+    const kept = Math.min(tailUsed, TAIL_BYTES - length);
+    heardTail.copyWithin(0, tailUsed - kept, tailUsed);
+    heardTail.set(bytes.subarray(bytes.length - length), kept);
+    tailUsed = kept + length;
+  }
+
+  // The last line of the output with something on it.
+  function lastLine() {
+    const lines = decoder.decode(heardTail.subarray(0, tailUsed)).split('\n');
+    for (let at = lines.length - 1; at >= 0; at -= 1) {
+      if (lines[at].trim() !== '') return lines[at].trim();
+    }
+    return '';
+  }
+
+  function sayOutput() {
+    if (heardBytes === 0) return;
+    const text = heardLines <= SAID_LINES && heardBytes <= SAID_BYTES ?
+      decoder.decode(heardHead.subarray(0, heardBytes)) :
+      heardLines.toLocaleString('de-DE') + (heardLines === 1 ? ' Zeile' : ' Zeilen') +
+        ' ausgegeben\n' + lastLine();
+    heardBytes = 0;
+    heardLines = 0;
+    const entry = document.createElement('p');
+    entry.textContent = text;
+    said.appendChild(entry);
+    while (said.childElementCount > SAID_ENTRIES) said.firstElementChild.remove();
+  }
+
+  function nameInput(waiting) {
+    keys.setAttribute('aria-label', (waiting && lastLine()) || 'Eingabe');
+  }
+
   // ------------------------------------------------------------ buttons
+
+  // A save is named with its date and time, by the local clock:
+  // timerrechner-ausgabe-2026-12-21_06-15-42.txt.
+  function saveName(when) {
+    const two = (n) => String(n).padStart(2, '0');
+    return 'timerrechner-ausgabe-' + when.getFullYear() + '-' + two(when.getMonth() + 1) + '-' +
+      two(when.getDate()) + '_' + two(when.getHours()) + '-' + two(when.getMinutes()) + '-' +
+      two(when.getSeconds()) + '.txt';
+  }
 
   function saveOutput() {
     const url = URL.createObjectURL(new Blob(outputPieces(), { type: 'text/plain' }));
     const link = document.createElement('a');
     link.href = url;
-    link.download = 'timerrechner-ausgabe.txt';
+    link.download = saveName(new Date());
     link.click();
     setTimeout(() => URL.revokeObjectURL(url), 60000);
   }
