@@ -377,6 +377,18 @@
     fitPage();
   }
 
+  // Printed, the view is laid out without the height that stands for all
+  // the lines (page.css), which takes it to its first line: afterwards it
+  // goes back to where it was.
+  let beforePrint = null;
+  window.addEventListener('beforeprint', () => { beforePrint = [screenBox.scrollTop, following]; });
+  window.addEventListener('afterprint', () => {
+    if (beforePrint === null) return;
+    [screenBox.scrollTop, following] = beforePrint;
+    beforePrint = null;
+    requestDraw();
+  });
+
   // ------------------------------------------------------------ what a screen reader hears
 
   // The log (#said, role "log") takes the program's output in pieces: each
