@@ -276,13 +276,22 @@ CONTRASTS = """
     const selection = getComputedStyle(document.getElementById('rows'), '::selection');
     measured['selection'] = ratio(rgb(selection.color), rgb(selection.backgroundColor));
     measured['ground'] = luminance(ground(document.getElementById('rows')));
-    measured['button'] = luminance(ground(document.getElementById('save')));
+    // A button as the browser draws it by itself, beside one of the page's.
+    const plain = document.createElement('button');
+    plain.style.all = 'revert';
+    document.querySelector('header').appendChild(plain);
+    const [own, browsers] = [document.getElementById('save'), plain].map((b) => {
+        const style = getComputedStyle(b);
+        return [style.backgroundColor, style.borderTopColor, style.fontSize].join(' ');
+    });
+    plain.remove();
+    measured['button'] = [luminance(ground(document.getElementById('save'))), own, browsers];
     return measured;"""
 
 
 def check_colour_schemes(browser, _):
     """Dark and light as the system asks, every text at least 4.5:1 on its
-    ground, the buttons of the scheme's colours."""
+    ground, the buttons of the scheme's colours and not the browser's."""
     restart(browser)
     problems = []
     try:
@@ -290,12 +299,14 @@ def check_colour_schemes(browser, _):
             emulate(browser, scheme)
             measured = browser.js(CONTRASTS)
             ground = measured.pop("ground")
-            button = measured.pop("button")
+            button, own, browsers = measured.pop("button")
             low = {k: round(v, 2) for k, v in measured.items() if v < MIN_CONTRAST}
             if low:
                 problems.append(f"{scheme}: contrast below {MIN_CONTRAST}: {low}")
             if (ground < 0.1) != (scheme == "dark") or (button < 0.2) != (scheme == "dark"):
                 problems.append(f"{scheme}: the ground's luminance is {ground:.2f}, a button's {button:.2f}")
+            if any(a == b for a, b in zip(own.split(" "), browsers.split(" "))):
+                problems.append(f"{scheme}: a button is drawn as the browser's own: {own} against {browsers}")
             if len(measured) < 8:
                 problems.append(f"{scheme}: measured only {sorted(measured)}")
     finally:
@@ -332,7 +343,7 @@ def check_forced_colours(browser, _):
         restart(browser)
         styles = browser.js("""
             const cursor = document.querySelector('#rows .cursor');
-            const ground = getComputedStyle(document.getElementById('screen')).backgroundColor;
+            const ground = getComputedStyle(document.body).backgroundColor;
             const focused = getComputedStyle(cursor).backgroundColor;
             const selection = getComputedStyle(document.getElementById('rows'), '::selection').backgroundColor;
             document.getElementById('keys').blur();
