@@ -33,9 +33,10 @@
   const interruptButton = document.getElementById('interrupt');
   const saveButton = document.getElementById('save');
   const restartButton = document.getElementById('restart');
-  const said = document.getElementById('said');
+  const readerLog = document.getElementById('said');
 
   const decoder = new TextDecoder('utf-8');
+  const encoder = new TextEncoder();
 
   // ------------------------------------------------------------ the screen
 
@@ -86,7 +87,7 @@
     for (const piece of pieces) text += decoder.decode(piece, { stream: true });
     text += decoder.decode();
     const lines = text.split('\n', count).join('\n');
-    const editing = first + count === lineCount && state !== 'ended' ? line.shownLine() : null;
+    const editing = first + count === lineCount && alive() ? line.shownLine() : null;
     rows.style.transform = 'translateY(' + offset + 'px)';
     // A draw that changes nothing keeps the rows, and with them text the
     // user has selected in the view.
@@ -131,7 +132,9 @@
 
   // ------------------------------------------------------------ the program
 
-  let state = 'running';   // "waiting" for input, "running" or "ended"
+  // "waiting" for input, "running", "ended" (with its exit status), or
+  // "failed": the program could not start or stopped on a fault.
+  let state = 'running';
   let status = null;       // the exit status once ended
   let run = 0;             // the run that callbacks belong to; older ones are dropped
   let reader = null;       // a read that waits for input
@@ -146,13 +149,19 @@
     handedOver: () => wakeReader(),
   });
 
+  // Whether there is a program that reads the input.
+  function alive() {
+    return state === 'waiting' || state === 'running';
+  }
+
   function setState(next) {
     state = next;
-    const ended = next === 'ended';
+    const ended = !alive();
     if (next !== 'running') sayOutput();
     nameInput(next === 'waiting');
     stateText.textContent = next === 'waiting' ? 'Wartet auf Eingabe' :
       next === 'running' ? 'Läuft' :
+      next === 'failed' ? 'Fehler: das Programm läuft nicht' :
       status === INTERRUPT_STATUS ? 'Abgebrochen mit Strg-C, Exit-Status ' + status :
       'Programm beendet, Exit-Status ' + status;
     // An ended program has no input to end and nothing to interrupt: its
@@ -227,8 +236,10 @@
       pageWrite: (stream, at, size) => thisRun === run ? pageWrite(stream, at, size) : 1,
       pageYield: () => thisRun === run ? pageYield() : new Promise(() => {}),
     };
-    createTimerrechner(callbacks).ready.then((module) => {
+    let started = false;
+    new Promise((resolve) => resolve(instantiate(callbacks))).then((module) => {
       if (thisRun !== run) return null;
+      started = true;
       heap = () => module.HEAPU8;
       lastTurn = performance.now();
       return module.ccall('timerrechner_run', 'number', [], [], { async: true });
@@ -236,12 +247,71 @@
       if (thisRun !== run || exitStatus === null) return;
       status = exitStatus;
       setState('ended');
+    }).catch((error) => {
+      if (thisRun === run) fail(started ? faultReason(error) : startReason(error), error);
     });
   }
 
+  // What Emscripten's factory gives differs between its releases: the
+  // module with a `ready` promise of itself (3.1.6), a promise of the module
+  // (later releases, compiling asynchronously), or the module, ready (later
+  // releases, compiling at once, as here).
+  function instantiate(callbacks) {
+    const made = createTimerrechner(callbacks);
+    if (typeof made.then === 'function') return made;
+    return made.ready !== undefined ? made.ready : made;
+  }
+
+  function startReason(error) {
+    if (typeof WebAssembly !== 'object') {
+      return 'Das Programm kann nicht starten: dieser Browser kann kein WebAssembly ' +
+        'ausführen, oder es ist in ihm abgeschaltet.';
+    }
+    if (error instanceof WebAssembly.CompileError || error instanceof WebAssembly.LinkError ||
+        /WebAssembly|wasm|unsafe-eval/i.test(String(error))) {
+      return 'Das Programm kann nicht starten: der Browser hat sein WebAssembly abgelehnt. ' +
+        'Eine Sicherheitsrichtlinie (Content-Security-Policy) verbietet es, oder die Seite ist beschädigt.';
+    }
+    return 'Das Programm kann nicht starten: ein Fehler beim Laden der Seite.';
+  }
+
+  function faultReason(error) {
+    if (typeof WebAssembly === 'object' && error instanceof WebAssembly.RuntimeError) {
+      return 'Das Programm ist auf einen Fehler gestoßen und angehalten worden ' +
+        '(ein Trap im WebAssembly).';
+    }
+    return 'Das Programm ist angehalten worden: ein Fehler im Skript der Seite.';
+  }
+
+  // The program cannot go on: no key reaches it any more, and the screen
+  // says why, with the browser's own words for it, beside starting again.
+  function fail(reason, error) {
+    if (state === 'failed') return;
+    run += 1;
+    reader = null;
+    turnWaiter = null;
+    status = null;
+    line.reset();
+    const said = String(error).split('\n')[0] || 'ohne Text';
+    const total = store.totalBytes();
+    const freshLine = total === 0 || store.bytes(total - 1, total)[0] === 10;
+    store.append(encoder.encode((freshLine ? '' : '\n') + reason + '\nDer Browser meldet: ' + said +
+      '\nMit „Neu starten“ beginnt es von vorn.\n'), true);
+    setState('failed');
+  }
+
+  // An exception that nothing caught, in the program or in the page's own
+  // code, leaves the program stopped halfway: the page says so.
+  window.addEventListener('error', (event) => {
+    if (alive()) fail(faultReason(event.error), event.error || event.message);
+  });
+  window.addEventListener('unhandledrejection', (event) => {
+    if (alive()) fail(faultReason(event.reason), event.reason);
+  });
+
   // The console's interrupt: the program is never resumed.
   function interrupt() {
-    if (state === 'ended') return;
+    if (!alive()) return;
     run += 1;
     reader = null;
     turnWaiter = null;
@@ -260,14 +330,14 @@
 
   // Input through the page's API: text as typed, bytes as a pipe hands them over.
   function typeInput(data) {
-    if (state === 'ended') return;
+    if (!alive()) return;
     if (data instanceof Uint8Array) line.typeBytes(data);
     else line.type(data);
     typed();
   }
 
   function endInput() {
-    if (state === 'ended') return;
+    if (!alive()) return;
     line.endInput();
     requestDraw();
   }
@@ -294,7 +364,7 @@
     if ((event.target === keys && leaveKey(event)) || !plainKey(event) || viewKey(event)) return;
     const copying = event.ctrlKey && event.key.toLowerCase() === 'c' &&
       String(window.getSelection()) !== '';
-    if (copying || state === 'ended') return;
+    if (copying || !alive()) return;
     const action = line.key(event.key, event.ctrlKey);
     if (action === null) return;
     event.preventDefault();
@@ -316,7 +386,7 @@
   // Pasted lines act as typed ones, whatever line ends they came with.
   document.addEventListener('paste', (event) => {
     event.preventDefault();
-    if (state === 'ended') return;
+    if (!alive()) return;
     line.paste(event.clipboardData.getData('text/plain'));
     typed();
   });
@@ -409,7 +479,7 @@
     heardBytes = 0;
     heardLines = 0;
     tailUsed = 0;
-    said.textContent = '';
+    readerLog.textContent = '';
   }
 
   function hearOutput(bytes, lineEnds) {
@@ -442,8 +512,8 @@
     heardLines = 0;
     const entry = document.createElement('p');
     entry.textContent = text;
-    said.appendChild(entry);
-    while (said.childElementCount > SAID_ENTRIES) said.firstElementChild.remove();
+    readerLog.appendChild(entry);
+    while (readerLog.childElementCount > SAID_ENTRIES) readerLog.firstElementChild.remove();
   }
 
   function nameInput(waiting) {
@@ -472,7 +542,7 @@
 
   endButton.addEventListener('click', () => { endInput(); keys.focus(); });
   interruptButton.addEventListener('click', () => interrupt());
-  saveButton.addEventListener('click', () => { saveOutput(); if (state !== 'ended') keys.focus(); });
+  saveButton.addEventListener('click', () => { saveOutput(); if (alive()) keys.focus(); });
   restartButton.addEventListener('click', start);
 
   // For tests and scripts: the console as a program would drive it. Input
