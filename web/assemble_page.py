@@ -4,7 +4,11 @@ module (the WebAssembly embedded) and the console inlined, and a
 Content-Security-Policy that lets in these very scripts and style and
 nothing else.
 
-    assemble_page.py TEMPLATE STYLE PROGRAM CONSOLE OUTPUT
+    assemble_page.py TEMPLATE STYLE PROGRAM OUTPUT CONSOLE...
+
+The console is its modules and its main script, in that order, made one
+script, in a scope of its own so that none of them adds to the page's
+global names.
 """
 import base64
 import hashlib
@@ -21,13 +25,18 @@ def source_hash(text):
     return "'sha256-" + base64.b64encode(digest).decode("ascii") + "'"
 
 
-def main(template_path, style_path, program_path, console_path, output_path):
-    parts = {}
-    for name, path in (("STYLE", style_path), ("PROGRAM", program_path), ("CONSOLE", console_path)):
-        with open(path, encoding="utf-8") as f:
-            parts[name] = f.read()
-        if re.search(r"</(script|style)", parts[name], re.IGNORECASE):
-            sys.exit(f"{path}: would end its element early")
+def read_part(path):
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    if re.search(r"</(script|style)", text, re.IGNORECASE):
+        sys.exit(f"{path}: would end its element early")
+    return text
+
+
+def main(template_path, style_path, program_path, output_path, console_paths):
+    parts = {"STYLE": read_part(style_path), "PROGRAM": read_part(program_path)}
+    console = [read_part(path) for path in console_paths]
+    parts["CONSOLE"] = "(function () {\n" + "\n".join(console) + "\n})();\n"
     parts["SCRIPT_HASHES"] = source_hash(parts["PROGRAM"]) + " " + source_hash(parts["CONSOLE"])
     parts["STYLE_HASHES"] = source_hash(parts["STYLE"])
     with open(template_path, encoding="utf-8") as f:
@@ -41,6 +50,6 @@ def main(template_path, style_path, program_path, console_path, output_path):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 6:
+    if len(sys.argv) < 6:
         sys.exit(__doc__)
-    main(*sys.argv[1:])
+    main(sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5:])

@@ -1,11 +1,14 @@
 // The console around the program: a terminal's line discipline in front of
-// its standard input, and a view over everything it wrote.
+// its standard input (line_discipline.js), and a view over everything it
+// wrote.
 //
 // The program (web_main.cpp) reads through pageRead, which waits for a line
-// handed over with Enter, and writes through pageWrite. The view keeps the
-// screen's bytes, the program's output with the echo of the typed lines
-// between, in chunks, and draws only the lines that are in sight, so a
-// listing of millions of lines costs no more to show than a short one.
+// handed over with Enter, and writes through pageWrite. The screen store
+// (screen_store.js) keeps the screen's bytes, the program's output with the
+// echo of the typed lines between, in chunks, and the view draws only the
+// lines that are in sight, so a listing of millions of lines costs no more
+// to show than a short one. The page is put together with those two
+// modules before this script (assemble_page.py).
 (function () {
   'use strict';
 
@@ -31,140 +34,11 @@
   const saveButton = document.getElementById('save');
   const restartButton = document.getElementById('restart');
 
-  const encoder = new TextEncoder();
   const decoder = new TextDecoder('utf-8');
 
   // ------------------------------------------------------------ the screen
 
-  // The screen's bytes in order. Each chunk knows where it starts in the
-  // whole stream and how many line ends came before it.
-  let chunks = [];
-  let totalBytes = 0;
-  let totalLines = 0;     // line ends in the whole stream
-  let keptStart = 0;      // the first kept byte, at the start of a line
-  let droppedLines = 0;   // line ends before keptStart
-  // Ranges [start, end) of the screen that are not standard output: echoed
-  // input and standard error.
-  let asides = [];
-  // A dropped chunk's memory, for the next chunk: an endless listing then
-  // needs no new memory once the screen is full.
-  let spare = null;
-
-  function clearScreen() {
-    chunks = [];
-    totalBytes = 0;
-    totalLines = 0;
-    keptStart = 0;
-    droppedLines = 0;
-    asides = [];
-  }
-
-  function countLineEnds(bytes) {
-    let count = 0;
-    for (let at = bytes.indexOf(10); at !== -1; at = bytes.indexOf(10, at + 1)) count += 1;
-    return count;
-  }
-
-  function appendBytes(bytes, aside) {
-    if (bytes.length === 0) return;
-    if (aside) {
-      const last = asides[asides.length - 1];
-      if (last && last[1] === totalBytes) last[1] += bytes.length;
-      else asides.push([totalBytes, totalBytes + bytes.length]);
-    }
-    let chunk = chunks[chunks.length - 1];
-    if (!chunk || chunk.bytes.length - chunk.used < bytes.length) {
-      const reused = spare !== null && bytes.length <= CHUNK_BYTES;
-      chunk = {
-        bytes: reused ? spare : new Uint8Array(Math.max(CHUNK_BYTES, bytes.length)),
-        used: 0, start: totalBytes, linesBefore: totalLines, lines: 0,
-      };
-      if (reused) spare = null;
-      chunks.push(chunk);
-    }
-    chunk.bytes.set(bytes, chunk.used);
-    chunk.used += bytes.length;
-    const lines = countLineEnds(bytes);
-    chunk.lines += lines;
-    totalLines += lines;
-    totalBytes += bytes.length;
-    dropEarlyLines();
-  }
-
-  // Keeps at most KEEP_BYTES (a chunk more while the newest is filling),
-  // cut at the start of a line.
-  function dropEarlyLines() {
-    while (chunks.length > 1 && totalBytes - chunks[1].start >= KEEP_BYTES) {
-      const dropped = chunks.shift();
-      if (dropped.bytes.length === CHUNK_BYTES) spare = dropped.bytes;
-      const first = chunks[0];
-      const lineEnd = first.bytes.subarray(0, first.used).indexOf(10);
-      keptStart = lineEnd === -1 ? first.start : first.start + lineEnd + 1;
-      droppedLines = first.linesBefore + (lineEnd === -1 ? 0 : 1);
-      while (asides.length > 0 && asides[0][1] <= keptStart) asides.shift();
-      if (asides.length > 0 && asides[0][0] < keptStart) asides[0][0] = keptStart;
-    }
-  }
-
-  // Where line `line` of the whole stream starts (line 0 at its first byte).
-  function lineStart(line) {
-    if (line <= droppedLines) return keptStart;
-    let low = 0;
-    let high = chunks.length - 1;
-    while (low < high) {   // the chunk that holds the line end before `line`
-      const middle = (low + high) >> 1;
-      if (chunks[middle].linesBefore + chunks[middle].lines < line) low = middle + 1;
-      else high = middle;
-    }
-    const chunk = chunks[low];
-    let at = -1;
-    for (let n = line - chunk.linesBefore; n > 0; n -= 1) at = chunk.bytes.indexOf(10, at + 1);
-    return chunk.start + at + 1;
-  }
-
-  // The kept bytes from `from` on, in pieces, up to `limit` bytes.
-  function screenPieces(from, limit) {
-    const pieces = [];
-    for (const chunk of chunks) {
-      const end = chunk.start + chunk.used;
-      if (end <= from || limit <= 0) continue;
-      const begin = Math.max(from, chunk.start) - chunk.start;
-      const piece = chunk.bytes.subarray(begin, Math.min(chunk.used, begin + limit));
-      pieces.push(piece);
-      limit -= piece.length;
-    }
-    return pieces;
-  }
-
-  // Standard output as the page keeps it: the kept bytes less the asides.
-  function outputPieces() {
-    const pieces = [];
-    let aside = 0;
-    for (const chunk of chunks) {
-      let at = Math.max(keptStart, chunk.start);
-      const end = chunk.start + chunk.used;
-      while (at < end) {
-        while (aside < asides.length && asides[aside][1] <= at) aside += 1;
-        const next = aside < asides.length ? asides[aside] : null;
-        if (next && next[0] <= at) { at = Math.min(end, next[1]); continue; }
-        const stop = next ? Math.min(end, next[0]) : end;
-        pieces.push(chunk.bytes.subarray(at - chunk.start, stop - chunk.start));
-        at = stop;
-      }
-    }
-    return pieces;
-  }
-
-  // As character codes 0 to 255, one a byte.
-  function outputString() {
-    const parts = [];
-    for (const piece of outputPieces()) {
-      for (let at = 0; at < piece.length; at += 32768) {
-        parts.push(String.fromCharCode.apply(null, piece.subarray(at, at + 32768)));
-      }
-    }
-    return parts.join('');
-  }
+  const store = createScreenStore({ keepBytes: KEEP_BYTES, chunkBytes: CHUNK_BYTES });
 
   // ------------------------------------------------------------ the view
 
@@ -181,15 +55,9 @@
     requestAnimationFrame(draw);
   }
 
-  // Control characters as a terminal echoes them: ^M for a carriage return.
-  function shown(text) {
-    return text.replace(/[\x00-\x08\x0a-\x1f\x7f]/g,
-      (c) => '^' + (c === '\x7f' ? '?' : String.fromCharCode(c.charCodeAt(0) + 64)));
-  }
-
   function draw() {
     drawPending = false;
-    const lineCount = totalLines - droppedLines + 1;
+    const lineCount = store.keptLines();
     const fullHeight = lineCount * lineHeight;
     const height = Math.min(fullHeight, MAX_SCROLL_PX);
     const viewHeight = screenBox.clientHeight;
@@ -211,12 +79,13 @@
       offset = top;
     }
     const count = Math.min(visible, lineCount - first);
-    const pieces = screenPieces(lineStart(droppedLines + first), 4096 * visible);
+    const from = store.lineStart(store.droppedLines() + first);
+    const pieces = store.pieces(from, from + 4096 * visible);
     let text = '';
     for (const piece of pieces) text += decoder.decode(piece, { stream: true });
     text += decoder.decode();
     const lines = text.split('\n', count).join('\n');
-    const editing = first + count === lineCount && state !== 'ended' ? shownLine() : null;
+    const editing = first + count === lineCount && state !== 'ended' ? line.shownLine() : null;
     rows.style.transform = 'translateY(' + offset + 'px)';
     // A draw that changes nothing keeps the rows, and with them text the
     // user has selected in the view.
@@ -232,6 +101,7 @@
         rows.appendChild(cursor);
       }
     }
+    const droppedLines = store.droppedLines();
     droppedText.textContent = droppedLines === 0 ? '' :
       'Ältere Ausgabe verworfen: die Seite behält die letzten ' + KEEP_WORDS + ', ' +
       droppedLines.toLocaleString('de-DE') + ' frühere Zeilen sind nicht mehr da.';
@@ -263,14 +133,17 @@
   let state = 'running';   // "waiting" for input, "running" or "ended"
   let status = null;       // the exit status once ended
   let run = 0;             // the run that callbacks belong to; older ones are dropped
-  let editLine = [];       // the bytes of the line being typed, not handed over yet
-  let input = [];          // lines handed over and not read yet
-  let inputEnded = false;
   let reader = null;       // a read that waits for input
   let turnWaiter = null;   // the program, waiting for its turn
   let lastTurn = 0;
   let heap = null;
   const turns = new MessageChannel();
+
+  // The echo of the typed lines is on the screen but not standard output.
+  const line = createLineDiscipline({
+    echo: (bytes) => store.append(bytes, true),
+    handedOver: () => wakeReader(),
+  });
 
   function setState(next) {
     state = next;
@@ -289,26 +162,17 @@
   }
 
   function takeInput(at, size) {
-    let taken = 0;
-    while (taken < size && input.length > 0) {
-      const piece = input[0];
-      const n = Math.min(size - taken, piece.length);
-      heap().set(piece.subarray(0, n), at + taken);
-      taken += n;
-      if (n === piece.length) input.shift();
-      else input[0] = piece.subarray(n);
-    }
-    return taken;
+    return line.readInto(heap().subarray(at, at + size));
   }
 
   function pageRead(at, size) {
-    if (input.length > 0 || inputEnded) return takeInput(at, size);
+    if (line.readable()) return takeInput(at, size);
     setState('waiting');
     return new Promise((resolve) => { reader = { at, size, resolve }; });
   }
 
   function wakeReader() {
-    if (!reader || (input.length === 0 && !inputEnded)) return;
+    if (!reader || !line.readable()) return;
     const { at, size, resolve } = reader;
     reader = null;
     setState('running');
@@ -317,7 +181,7 @@
   }
 
   function pageWrite(stream, at, size) {
-    appendBytes(heap().subarray(at, at + size), stream !== 1);
+    store.append(heap().subarray(at, at + size), stream !== 1);
     requestDraw();
     return performance.now() - lastTurn >= TURN_MS ? 1 : 0;
   }
@@ -343,10 +207,8 @@
   function start() {
     run += 1;
     const thisRun = run;
-    clearScreen();
-    editLine = [];
-    input = [];
-    inputEnded = false;
+    store.clear();
+    line.reset();
     reader = null;
     turnWaiter = null;
     status = null;
@@ -376,75 +238,31 @@
     run += 1;
     reader = null;
     turnWaiter = null;
-    appendBytes(encoder.encode(shownLine() + '^C\n'), true);
-    editLine = [];
+    line.interrupted();
     status = INTERRUPT_STATUS;
     setState('ended');
   }
 
-  // ------------------------------------------------------------ line discipline
+  // ------------------------------------------------------------ the keys
 
-  // The line as the screen echoes it.
-  function shownLine() {
-    return shown(decoder.decode(Uint8Array.from(editLine)));
-  }
-
-  function handOver(withLineEnd) {
-    if (editLine.length === 0 && !withLineEnd) return;
-    appendBytes(encoder.encode(shownLine() + (withLineEnd ? '\n' : '')), true);
-    if (withLineEnd) editLine.push(10);
-    input.push(Uint8Array.from(editLine));
-    editLine = [];
-    wakeReader();
-  }
-
-  // Bytes as they come: a line end is Enter, every other byte goes into the line.
-  function typeBytes(bytes) {
-    if (state === 'ended') return;
-    for (const byte of bytes) {
-      if (byte === 10) handOver(true);
-      else editLine.push(byte);
-    }
+  // After typing, the view goes back to the line being typed.
+  function typed() {
     following = true;
     requestDraw();
   }
 
-  // Text as typed, in UTF-8 as from a UTF-8 terminal.
-  function type(text) {
-    typeBytes(encoder.encode(String(text)));
-  }
-
-  // Ctrl-D: an empty line ends the input, a typed one is handed over as it is.
-  function endOfLine() {
+  // Input through the page's API: text as typed, bytes as a pipe hands them over.
+  function typeInput(data) {
     if (state === 'ended') return;
-    if (editLine.length > 0) handOver(false);
-    else endInput();
+    if (data instanceof Uint8Array) line.typeBytes(data);
+    else line.type(data);
+    typed();
   }
 
   function endInput() {
-    if (state === 'ended' || inputEnded) return;
-    handOver(false);
-    inputEnded = true;
-    wakeReader();
+    if (state === 'ended') return;
+    line.endInput();
     requestDraw();
-  }
-
-  // Backspace takes the last character, all of its UTF-8 bytes.
-  function eraseCharacter() {
-    let last = editLine.length - 1;
-    while (last > 0 && (editLine[last] & 0xc0) === 0x80) last -= 1;
-    editLine.length = Math.max(0, last);
-    requestDraw();
-  }
-
-  // Control characters that Ctrl and a letter type, as at a terminal;
-  // C, D and U are the line discipline's, V pastes.
-  function controlCharacter(key) {
-    const letter = key.toLowerCase();
-    if (letter.length !== 1 || letter < 'a' || letter > 'z') return null;
-    if ('cduv'.includes(letter)) return null;
-    if (letter === 'j') return '\n';
-    return String.fromCharCode(letter.charCodeAt(0) - 96);
   }
 
   function plainKey(event) {
@@ -464,41 +282,36 @@
     return true;
   }
 
+  // Ctrl-C copies while text is selected, and interrupts otherwise.
   function onKey(event) {
     if (!plainKey(event) || viewKey(event)) return;
-    const selected = String(window.getSelection()) !== '';
-    let handled = true;
-    if (event.ctrlKey) {
-      const key = event.key.toLowerCase();
-      const control = controlCharacter(key);
-      if (key === 'c' && !selected) interrupt();
-      else if (key === 'd') endOfLine();
-      else if (key === 'u') { editLine = []; requestDraw(); }
-      else if (control !== null) type(control);
-      else handled = false;
-    } else if (event.key === 'Enter') type('\n');
-    else if (event.key === 'Backspace') eraseCharacter();
-    else if (event.key === 'Tab') type('\t');
-    else if (event.key.length === 1) type(event.key);
-    else handled = false;
-    if (handled) event.preventDefault();
+    const copying = event.ctrlKey && event.key.toLowerCase() === 'c' &&
+      String(window.getSelection()) !== '';
+    if (copying || state === 'ended') return;
+    const action = line.key(event.key, event.ctrlKey);
+    if (action === null) return;
+    event.preventDefault();
+    if (action === 'interrupt') interrupt();
+    else typed();
   }
 
   keys.addEventListener('keydown', onKey);
   // What reaches the text field otherwise: composed and dictated text.
   keys.addEventListener('input', (event) => {
     if (event.isComposing) return;
-    type(keys.value);
+    typeInput(keys.value);
     keys.value = '';
   });
   keys.addEventListener('compositionend', () => {
-    type(keys.value);
+    typeInput(keys.value);
     keys.value = '';
   });
   // Pasted lines act as typed ones, whatever line ends they came with.
   document.addEventListener('paste', (event) => {
     event.preventDefault();
-    type(event.clipboardData.getData('text/plain').replace(/\r\n?/g, '\n'));
+    if (state === 'ended') return;
+    line.paste(event.clipboardData.getData('text/plain'));
+    typed();
   });
   screenBox.addEventListener('mouseup', () => {
     if (String(window.getSelection()) === '') keys.focus();
@@ -520,7 +333,7 @@
   // ------------------------------------------------------------ buttons
 
   function saveOutput() {
-    const url = URL.createObjectURL(new Blob(outputPieces(), { type: 'text/plain' }));
+    const url = URL.createObjectURL(new Blob(store.outputPieces(), { type: 'text/plain' }));
     const link = document.createElement('a');
     link.href = url;
     link.download = 'timerrechner-ausgabe.txt';
@@ -536,10 +349,10 @@
   // For tests and scripts: the console as a program would drive it. Input
   // is text, as typed, or bytes (a Uint8Array), as a pipe hands them over.
   window.timerrechner = Object.freeze({
-    input: (data) => (data instanceof Uint8Array ? typeBytes(data) : type(data)),
+    input: (data) => typeInput(data),
     end: () => endInput(),
     interrupt: () => interrupt(),
-    output: () => outputString(),
+    output: () => store.outputString(),
     state: () => state,
     exitStatus: () => status,
     restart: () => start(),

@@ -1,0 +1,236 @@
+// The screen store: every byte the console shows, in order — the program's
+// standard output and standard error, and the echo of the typed lines — kept
+// in chunks, with the last `keepBytes` of it kept and the earlier lines
+// dropped. It knows where each line starts, which of its bytes are standard
+// output, and hands them out as pieces without copying them.
+//
+// Positions are byte offsets in the whole stream since the last clear(), and
+// lines are numbered in the whole stream too: line 0 starts at byte 0, line n
+// after the n-th line end. Dropped lines keep their numbers, so a line's
+// number never changes while the store is kept.
+//
+//   const store = createScreenStore({ keepBytes, chunkBytes });
+//   store.append(bytes, aside)   bytes shown; aside: not standard output
+//                                (echo, standard error)
+//   store.clear()                empty, as at a fresh program
+//   store.totalBytes()           bytes appended since clear()
+//   store.totalLines()           line ends appended since clear()
+//   store.keptStart()            the first kept byte: the start of a line
+//   store.droppedLines()         lines before keptStart(): the first kept
+//                                line's number
+//   store.keptLines()            kept lines, the last one (after the last line
+//                                end, perhaps empty) included
+//   store.lineStart(line)        where a line starts (a dropped one: keptStart())
+//   store.lineRange(line)        [start, end) of a line without its line end
+//   store.lineAt(position)       the number of the line that holds a byte
+//   store.pieces(start, end)     the kept bytes of [start, end) as subarrays
+//   store.forEachPiece(start, end, visit)
+//                                visit(bytes, position) for each chunk's part
+//                                of [start, end); stops when visit returns false
+//   store.bytes(start, end)      the same bytes, copied into one Uint8Array
+//   store.outputPieces()         standard output as kept: the kept bytes less
+//                                the asides (what the save writes)
+//   store.outputString()         the same as a string of character codes 0-255
+//
+// The store keeps at most keepBytes, plus the chunk that is filling; the
+// memory of a dropped chunk is reused for the next, so an endless listing
+// needs no new memory once the store is full.
+'use strict';
+
+function createScreenStore(options) {
+  const settings = options || {};
+  const keepBytes = settings.keepBytes || 64 * 1024 * 1024;
+  const chunkBytes = settings.chunkBytes || 256 * 1024;
+  // String.fromCharCode takes its arguments from the stack: this many at a time.
+  const STRING_PIECE = 32768;
+
+  // Each chunk knows where it starts in the stream and how many line ends
+  // came before it.
+  let chunks = [];
+  let totalBytes = 0;
+  let totalLines = 0;
+  let keptStart = 0;
+  let droppedLines = 0;
+  // Ranges [start, end) that are not standard output, in order, merged when
+  // they touch.
+  let asides = [];
+  let spare = null;
+
+  function clear() {
+    chunks = [];
+    totalBytes = 0;
+    totalLines = 0;
+    keptStart = 0;
+    droppedLines = 0;
+    asides = [];
+  }
+
+  function countLineEnds(bytes) {
+    let count = 0;
+    for (let at = bytes.indexOf(10); at !== -1; at = bytes.indexOf(10, at + 1)) count += 1;
+    return count;
+  }
+
+  function append(bytes, aside) {
+    if (bytes.length === 0) return;
+    if (aside) {
+      const last = asides[asides.length - 1];
+      if (last && last[1] === totalBytes) last[1] += bytes.length;
+      else asides.push([totalBytes, totalBytes + bytes.length]);
+    }
+    let chunk = chunks[chunks.length - 1];
+    if (!chunk || chunk.bytes.length - chunk.used < bytes.length) {
+      const reused = spare !== null && bytes.length <= chunkBytes;
+      chunk = {
+        bytes: reused ? spare : new Uint8Array(Math.max(chunkBytes, bytes.length)),
+        used: 0, start: totalBytes, linesBefore: totalLines, lines: 0,
+      };
+      if (reused) spare = null;
+      chunks.push(chunk);
+    }
+    chunk.bytes.set(bytes, chunk.used);
+    chunk.used += bytes.length;
+    const lines = countLineEnds(bytes);
+    chunk.lines += lines;
+    totalLines += lines;
+    totalBytes += bytes.length;
+    dropEarlyLines();
+  }
+
+  // Keeps at most keepBytes (a chunk more while the newest is filling), cut
+  // at the start of a line.
+  function dropEarlyLines() {
+    while (chunks.length > 1 && totalBytes - chunks[1].start >= keepBytes) {
+      const dropped = chunks.shift();
+      if (dropped.bytes.length === chunkBytes) spare = dropped.bytes;
+      const first = chunks[0];
+      const lineEnd = first.bytes.subarray(0, first.used).indexOf(10);
+      keptStart = lineEnd === -1 ? first.start : first.start + lineEnd + 1;
+      droppedLines = first.linesBefore + (lineEnd === -1 ? 0 : 1);
+      while (asides.length > 0 && asides[0][1] <= keptStart) asides.shift();
+      if (asides.length > 0 && asides[0][0] < keptStart) asides[0][0] = keptStart;
+    }
+  }
+
+  // The chunk that holds `position` (the last one for the end of the stream).
+  function chunkAt(position) {
+    let low = 0;
+    let high = chunks.length - 1;
+    while (low < high) {
+      const middle = (low + high + 1) >> 1;
+      if (chunks[middle].start <= position) low = middle;
+      else high = middle - 1;
+    }
+    return low;
+  }
+
+  function lineStart(line) {
+    if (line <= droppedLines) return keptStart;
+    if (line > totalLines) return totalBytes;
+    let low = 0;
+    let high = chunks.length - 1;
+    while (low < high) {   // the chunk that holds the line end before `line`
+      const middle = (low + high) >> 1;
+      if (chunks[middle].linesBefore + chunks[middle].lines < line) low = middle + 1;
+      else high = middle;
+    }
+    const chunk = chunks[low];
+    let at = -1;
+    for (let n = line - chunk.linesBefore; n > 0; n -= 1) at = chunk.bytes.indexOf(10, at + 1);
+    return chunk.start + at + 1;
+  }
+
+  function lineRange(line) {
+    const start = lineStart(line);
+    const end = line >= totalLines ? totalBytes : lineStart(line + 1) - 1;
+    return [start, Math.max(start, end)];
+  }
+
+  function lineAt(position) {
+    if (chunks.length === 0 || position <= keptStart) return droppedLines;
+    const chunk = chunks[chunkAt(Math.min(position, totalBytes))];
+    const before = chunk.bytes.subarray(0, Math.min(position, totalBytes) - chunk.start);
+    return chunk.linesBefore + countLineEnds(before);
+  }
+
+  function forEachPiece(start, end, visit) {
+    const from = Math.max(start, keptStart);
+    const to = Math.min(end, totalBytes);
+    if (from >= to) return;
+    for (let index = chunkAt(from); index < chunks.length; index += 1) {
+      const chunk = chunks[index];
+      if (chunk.start >= to) break;
+      const begin = Math.max(from, chunk.start);
+      const stop = Math.min(to, chunk.start + chunk.used);
+      if (begin >= stop) continue;
+      if (visit(chunk.bytes.subarray(begin - chunk.start, stop - chunk.start), begin) === false) break;
+    }
+  }
+
+  function pieces(start, end) {
+    const found = [];
+    forEachPiece(start, end, (bytes) => { found.push(bytes); });
+    return found;
+  }
+
+  function bytes(start, end) {
+    const found = pieces(start, end);
+    const whole = new Uint8Array(found.reduce((sum, piece) => sum + piece.length, 0));
+    let at = 0;
+    for (const piece of found) {
+      whole.set(piece, at);
+      at += piece.length;
+    }
+    return whole;
+  }
+
+  function outputPieces() {
+    const found = [];
+    let aside = 0;
+    forEachPiece(keptStart, totalBytes, (piece, begin) => {
+      let at = begin;
+      const end = begin + piece.length;
+      while (at < end) {
+        while (aside < asides.length && asides[aside][1] <= at) aside += 1;
+        const next = aside < asides.length ? asides[aside] : null;
+        if (next && next[0] <= at) { at = Math.min(end, next[1]); continue; }
+        const stop = next ? Math.min(end, next[0]) : end;
+        found.push(piece.subarray(at - begin, stop - begin));
+        at = stop;
+      }
+    });
+    return found;
+  }
+
+  function outputString() {
+    const parts = [];
+    for (const piece of outputPieces()) {
+      for (let at = 0; at < piece.length; at += STRING_PIECE) {
+        parts.push(String.fromCharCode.apply(null, piece.subarray(at, at + STRING_PIECE)));
+      }
+    }
+    return parts.join('');
+  }
+
+  return Object.freeze({
+    keepBytes,
+    chunkBytes,
+    append,
+    clear,
+    totalBytes: () => totalBytes,
+    totalLines: () => totalLines,
+    keptStart: () => keptStart,
+    droppedLines: () => droppedLines,
+    keptLines: () => totalLines - droppedLines + 1,
+    lineStart,
+    lineRange,
+    lineAt,
+    forEachPiece,
+    pieces,
+    bytes,
+    outputPieces,
+    outputString,
+  });
+}
+
+if (typeof module === 'object' && module.exports) module.exports = { createScreenStore };
