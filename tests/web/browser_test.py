@@ -20,7 +20,7 @@ import time
 import traceback
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
-from page import Browser, Keys, difference, downloaded_file  # noqa: E402
+from page import ActionChains, Browser, Keys, difference, downloaded_file  # noqa: E402
 
 LONG_LISTING = b"y\n5000000\n1\n65536\n1\n"            # 589,824 lines, 40 MB
 ENDLESS_LISTING = b"y\n5000000\n1\n2147483647\n1\n"    # billions of lines
@@ -154,11 +154,13 @@ def check_interrupt(browser, cases, _):
     # The view draws at the next frame, which may come after the prompt.
     browser.wait_for(lambda: browser.js("return document.querySelector('#rows .cursor') !== null"),
                      5, "the view shows the new run's prompt")
-    selected = browser.js("document.activeElement.blur();"
-                          "getSelection().selectAllChildren(document.getElementById('rows'));"
-                          "return String(getSelection())")
-    assert selected != "", "nothing selected in the view"
-    # A draw that changes nothing (here one after a scroll) keeps the selection.
+    # A double click on the banner's first word, the view's second row.
+    rows = browser.driver.find_element("id", "rows")
+    ActionChains(browser.driver).move_to_element_with_offset(
+        rows, -rows.size["width"] // 2 + 30, -rows.size["height"] // 2 + 27).double_click().perform()
+    selected = browser.js("return document.querySelectorAll('#rows .selected').length")
+    assert selected > 0, "nothing selected in the view"
+    # A redraw (here one after a scroll) keeps the selection.
     browser.driver.execute_async_script(
         "document.getElementById('screen').dispatchEvent(new Event('scroll'));"
         "requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")

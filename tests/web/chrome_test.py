@@ -18,7 +18,7 @@ import time
 import traceback
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
-from page import Browser, Keys, downloaded_file  # noqa: E402
+from page import ActionChains, Browser, Keys, downloaded_file  # noqa: E402
 
 FIRST_PROMPT = "Nicht integre Loesungen ausgeben? (y/n)"
 RATE_PROMPT = "Rechengeschwindigkeit (f/n_cycles in Hz) Bsp. 16F887 = 5000'000:"
@@ -153,7 +153,8 @@ def check_keyboard_leaves_console(browser, _):
     assert active_id(browser) == "keys", "Escape, a key, then Tab left the console"
     next_frame(browser)
     typed = browser.js("return document.getElementById('rows').textContent")
-    assert typed.endswith(FIRST_PROMPT + "1\t23\t "), f"typed line: {typed[-60:]!r}"
+    # A tab is shown as the blanks to the next tab stop.
+    assert re.search(re.escape(FIRST_PROMPT) + r"1 +23 + $", typed), f"typed line: {typed[-60:]!r}"
 
     browser.press(Keys.ESCAPE, Keys.TAB)
     buttons = browser.js("return Array.from(document.querySelectorAll('header button'))"
@@ -241,6 +242,16 @@ def check_phone(browser, _):
 
 # ---------------------------------------------------------------- looks
 
+def drag_select(browser):
+    """A drag with the mouse over the upper half of the view."""
+    screen = browser.driver.find_element("id", "screen")
+    box = browser.js("return document.getElementById('screen').getBoundingClientRect().toJSON()")
+    ActionChains(browser.driver).move_to_element_with_offset(screen, 30 - box["width"] // 2, 10 - box["height"] // 2) \
+        .click_and_hold().move_by_offset(200, box["height"] // 2).release().perform()
+    browser.wait_for(lambda: browser.js("return document.querySelector('#rows .selected') !== null"),
+                     5, "the selection is drawn")
+
+
 CONTRASTS = """
     function rgb(colour) {
         const m = colour.match(/rgba?\\(([\\d.]+), ([\\d.]+), ([\\d.]+)(?:, ([\\d.]+))?\\)/);
@@ -267,14 +278,11 @@ CONTRASTS = """
     }
     document.getElementById('dropped').textContent = 'Ältere Ausgabe verworfen';
     const measured = {};
-    for (const selector of ['#rows', 'h1', '#state', '#dropped', '#end', '#interrupt', '#save',
-                            '#rows .cursor']) {
+    for (const selector of arguments[0]) {
         const element = document.querySelector(selector);
         if (!element || element.offsetParent === null) continue;
         measured[selector] = ratio(rgb(getComputedStyle(element).color), ground(element));
     }
-    const selection = getComputedStyle(document.getElementById('rows'), '::selection');
-    measured['selection'] = ratio(rgb(selection.color), rgb(selection.backgroundColor));
     measured['ground'] = luminance(ground(document.getElementById('rows')));
     // A button as the browser draws it by itself, beside one of the page's.
     const plain = document.createElement('button');
@@ -289,29 +297,51 @@ CONTRASTS = """
     return measured;"""
 
 
+# Every text the page shows: the bar, the search, and in the view the
+# lines, the cursor, a match, the current match and the selection.
+TEXTS = ["#rows", "h1", "#state", "#dropped", "#end", "#interrupt", "#save", "#find-open",
+         "#find-text", "#find-count", "#find label", "#find-next", "#rows .cursor",
+         "#rows .match:not(.current):not(.selected)", "#rows .match.current:not(.selected)",
+         "#rows .selected"]
+
+
 def check_colour_schemes(browser, _):
     """Dark and light as the system asks, every text at least 4.5:1 on its
     ground, the buttons of the scheme's colours and not the browser's."""
     restart(browser)
+    browser.type_input(WORKED_EXAMPLE)
+    browser.wait_for(lambda: browser.state() == "waiting" and len(heard(browser)) == 6, 5, "the listing")
     problems = []
-    try:
+    seen = set()
+
+    def measure(what):
         for scheme in ("dark", "light"):
             emulate(browser, scheme)
-            measured = browser.js(CONTRASTS)
+            measured = browser.js(CONTRASTS, TEXTS)
             ground = measured.pop("ground")
             button, own, browsers = measured.pop("button")
+            seen.update(measured)
             low = {k: round(v, 2) for k, v in measured.items() if v < MIN_CONTRAST}
             if low:
-                problems.append(f"{scheme}: contrast below {MIN_CONTRAST}: {low}")
+                problems.append(f"{scheme}, {what}: contrast below {MIN_CONTRAST}: {low}")
             if (ground < 0.1) != (scheme == "dark") or (button < 0.2) != (scheme == "dark"):
                 problems.append(f"{scheme}: the ground's luminance is {ground:.2f}, a button's {button:.2f}")
             if any(a == b for a, b in zip(own.split(" "), browsers.split(" "))):
                 problems.append(f"{scheme}: a button is drawn as the browser's own: {own} against {browsers}")
-            if len(measured) < 8:
-                problems.append(f"{scheme}: measured only {sorted(measured)}")
+        emulate(browser)
+
+    try:
+        browser.press((Keys.CONTROL, "f"), "25")
+        browser.wait_for(lambda: browser.js("return document.querySelector('#rows .match.current') !== null"),
+                         5, "the matches are marked")
+        measure("searching")
+        browser.press(Keys.ESCAPE, (Keys.CONTROL, Keys.END))
+        drag_select(browser)
+        measure("with a selection")
     finally:
         emulate(browser)
-    assert problems == [], "; ".join(problems)
+    missing = sorted(set(TEXTS) - seen)
+    assert problems == [] and missing == [], "; ".join(problems) + f"; not in sight: {missing}"
 
 
 def button_places(browser, before=""):
@@ -341,11 +371,14 @@ def check_forced_colours(browser, _):
     emulate(browser, forced=True)
     try:
         restart(browser)
+        browser.type_input(WORKED_EXAMPLE)
+        browser.wait_for(lambda: browser.state() == "waiting" and len(heard(browser)) == 6, 5, "the listing")
+        drag_select(browser)
         styles = browser.js("""
             const cursor = document.querySelector('#rows .cursor');
             const ground = getComputedStyle(document.body).backgroundColor;
             const focused = getComputedStyle(cursor).backgroundColor;
-            const selection = getComputedStyle(document.getElementById('rows'), '::selection').backgroundColor;
+            const selection = getComputedStyle(document.querySelector('#rows .selected')).backgroundColor;
             document.getElementById('keys').blur();
             return [ground, focused, getComputedStyle(cursor).boxShadow, selection];""")
     finally:
