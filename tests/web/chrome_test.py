@@ -230,9 +230,11 @@ def check_phone(browser, _):
         next_frame(browser)
         next_frame(browser)
         cursor, header, height = browser.js("""
-            return [document.querySelector('#rows .cursor').getBoundingClientRect().toJSON(),
+            const cursor = document.querySelector('#rows .cursor');
+            return [cursor && cursor.getBoundingClientRect().toJSON(),
                     document.querySelector('header').getBoundingClientRect().bottom,
                     (window.visualViewport || window).height || innerHeight]""")
+        assert cursor is not None, "with the keyboard up the view does not show the line being typed"
         assert cursor["top"] >= header and cursor["bottom"] <= height, \
             f"with the keyboard up the cursor is at {cursor['top']:.0f}-{cursor['bottom']:.0f} px, " \
             f"the view {header:.0f}-{height:.0f} px"
