@@ -199,7 +199,8 @@ def bar_rows(browser, before=""):
 def check_phone(browser, _):
     """At 390 px on a touch screen: the bar takes at most two rows, while
     running, waiting, ended and with the notice of dropped lines; the
-    buttons are at least 44 px tall; the page does not scroll sideways; an
+    buttons, and the search's, are at least 44 px tall; the page does not
+    scroll sideways; an
     on-screen keyboard that takes half the screen leaves the line being
     typed in sight."""
     emulate(browser, phone=True)
@@ -220,6 +221,13 @@ def check_phone(browser, _):
             'Ältere Ausgabe verworfen: die Seite behält die letzten 64 MiB, 1.234.567 frühere Zeilen sind nicht mehr da.';""")
         if rows > 2 or width > PHONE[0]:
             problems.append(f"with the notice: {rows} rows, {width} px wide")
+        restart(browser)
+        browser.driver.find_element("id", "find-open").click()
+        heights = browser.js("return Array.from(document.querySelectorAll('#find button, #find-text, #find label'),"
+                             " (e) => Math.round(e.getBoundingClientRect().height))")
+        if len(heights) < 5 or min(heights) < MIN_TOUCH_PX:
+            problems.append(f"the search's fields and buttons are {heights} px tall")
+        browser.press(Keys.ESCAPE)
         assert problems == [], "; ".join(problems)
 
         restart(browser)
