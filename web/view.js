@@ -317,10 +317,11 @@ function createView(parts) {
       }
       pieces.push([piece.text, name]);
     }
-    // A selected line end shows as a selected blank at the end of its row.
+    // A selected line end shows as a selected blank at the end of its row
+    // (drawn by the style, so that it is no text of the row).
     const last = to === bytes.length;
     if (last && line[1] >= selectedStart && line[1] < selectedEnd && column < geometry.columns) {
-      pieces.push([' ', 'selected']);
+      pieces.push(['', 'selected line-end']);
     }
     return pieces;
   }

@@ -29,9 +29,19 @@ ENDLESS_LISTING = b"y\n5000000\n1\n2147483647\n1\n"
 PROMPT_ENDS = ["(y/n)", "5000'000: ", "256...) ", "65536...): ", "(n = 1...): "]
 
 
+_screens = {}
+_on_screen = {}
+
+
 def screen_of(program, typed):
-    """What the screen shows after `typed`: the program's output with each
-    typed line echoed after its prompt."""
+    if typed not in _screens:
+        _screens[typed] = _program_screen(program, typed)
+    return _screens[typed]
+
+
+def _program_screen(program, typed):
+    """What the screen shows after `typed`, its input not ended: the
+    program's output with each typed line echoed after its prompt."""
     output = subprocess.run([program], input=typed, stdout=subprocess.PIPE, check=False,
                             timeout=60).stdout.decode()
     screen = ""
@@ -39,19 +49,27 @@ def screen_of(program, typed):
         at = output.index(prompt) + len(prompt)
         screen += output[:at] + answer
         output = output[at:]
-    return screen + output
+    # The page's input has not ended: no line end for the end of input.
+    return screen + output.removesuffix("\n")
 
 
 def restart(browser):
+    _on_screen.pop(browser, None)
     browser.js("timerrechner.restart()")
     browser.wait_for(lambda: browser.state() == "waiting", 10, "the first prompt")
 
 
 def run_listing(browser, typed):
-    restart(browser)
-    browser.type_input(typed)
-    browser.wait_for(lambda: browser.state() == "waiting" and browser.js(
-        "return timerrechner.output().endsWith('(y/n)')"), 60, "the listing ends")
+    """The listing on the screen, at its end; one that is there already (a
+    check before left it) is not run again."""
+    if _on_screen.get(browser) == typed and browser.state() == "waiting":
+        browser.press(Keys.ESCAPE, (Keys.CONTROL, Keys.END))
+    else:
+        restart(browser)
+        browser.type_input(typed)
+        browser.wait_for(lambda: browser.state() == "waiting" and browser.js(
+            "return timerrechner.output().endsWith('(y/n)')"), 60, "the listing ends")
+        _on_screen[browser] = typed
     frame(browser)
 
 
@@ -81,7 +99,9 @@ def geometry(browser):
                 row: parseFloat(style.lineHeight), rows: Math.floor(screen.clientHeight / parseFloat(style.lineHeight)),
                 right: screen.getBoundingClientRect().left + screen.clientWidth,
                 scrollbar: screen.getBoundingClientRect().right - 6,
-                bottom: screen.getBoundingClientRect().bottom}""")
+                bottom: screen.getBoundingClientRect().bottom,
+                columns: Math.floor((screen.clientWidth - parseFloat(style.paddingLeft) -
+                                     parseFloat(style.paddingRight)) / width)}""")
 
 
 def pointer(browser, x, y):
@@ -127,7 +147,7 @@ def clipboard(browser, keys=(Keys.CONTROL, "v")):
           document.getElementById('paste-probe').remove();
           document.getElementById('keys').focus();
           done([text.length, Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, '0')).join(''),
-                text.slice(0, 4096)]);
+                text.slice(0, 65536)]);
         });""")
     return result
 
@@ -147,7 +167,7 @@ def expect_copy(browser, expected, what):
     problem = difference(head.encode(), expected.encode()[:len(head.encode())])
     if problem is None:
         browser.js("window.pasted = null")
-        problem = f"{length} characters copied against {len(expected)} expected; the first 4096 agree"
+        problem = f"{length} characters copied against {len(expected)} expected; the first 65536 agree"
     raise AssertionError(f"{what}: {problem}")
 
 
@@ -295,7 +315,7 @@ def check_selection(browser, program):
 
     # Past the top edge, held there: the view scrolls on, the selection with it.
     move(pointer(browser, *cell(geo, 3, 4)).click_and_hold(),
-         cell(geo, 0, 10)[0], geo["top"] - 15).pause(1).release().perform()
+         cell(geo, 0, 10)[0], geo["top"] - 30).pause(1).release().perform()
     now = shown_rows(browser)
     text = copied(browser)
     assert text.endswith("\n".join(rows[:3] + [rows[3][:4]])), "past the top: not up to the press"
@@ -384,6 +404,9 @@ def check_narrow_screen(program):
     scroll sideways, and each listed line whole on its rows."""
     browser = Browser(sys.argv[1], width=390, height=700)
     try:
+        # A window is at least 500 pixels wide; the page is given 390.
+        browser.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": 390, "height": 700, "deviceScaleFactor": 1, "mobile": False})
         run_listing(browser, MEDIUM_LISTING)
         screen = screen_of(program, MEDIUM_LISTING)
         wide = browser.js("const s = document.getElementById('screen');"
@@ -391,7 +414,7 @@ def check_narrow_screen(program):
                           " document.documentElement.clientWidth]")
         assert wide[0] <= wide[1] and wide[2] <= wide[3], f"sideways scrolling: {wide}"
         geo = geometry(browser)
-        columns = int((geo["right"] - geo["left"]) // geo["char"])
+        columns = geo["columns"]
         rows = shown_rows(browser)
         assert max(len(row) for row in rows) <= columns, f"a row wider than {columns} columns"
         pairs = [a + b for a, b in zip(rows, rows[1:]) if a.startswith("f_Toggle") and len(a) == columns]
@@ -401,14 +424,15 @@ def check_narrow_screen(program):
         browser.close()
 
 
+# In this order the long listing runs once for the checks that use it.
 CHECKS = [
     check_view_holds_still,
+    check_selection,
     check_paging,
     check_wheel_and_thumb,
-    check_holds_while_streaming,
-    check_selection,
     check_copy_all,
     check_find,
+    check_holds_while_streaming,
 ]
 
 
