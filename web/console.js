@@ -39,6 +39,8 @@
   const findNextButton = document.getElementById('find-next');
   const findClose = document.getElementById('find-close');
 
+  const encoder = new TextEncoder();
+
   // ------------------------------------------------------------ the screen
 
   const store = createScreenStore({ keepBytes: KEEP_BYTES, chunkBytes: CHUNK_BYTES });
@@ -47,7 +49,7 @@
 
   const view = createView({
     store, box: screenBox, spacer, rows,
-    editing: () => (state === 'ended' ? null : line.shownLine()),
+    editing: () => (alive() ? line.shownLine() : null),
     drawn: () => { showDropped(); showCount(); },
   });
   const requestDraw = view.requestDraw;
@@ -68,7 +70,9 @@
 
   // ------------------------------------------------------------ the program
 
-  let state = 'running';   // "waiting" for input, "running" or "ended"
+  // "waiting" for input, "running", "ended" (with its exit status), or
+  // "failed": the program could not start or stopped on a fault.
+  let state = 'running';
   let status = null;       // the exit status once ended
   let run = 0;             // the run that callbacks belong to; older ones are dropped
   let reader = null;       // a read that waits for input
@@ -83,11 +87,17 @@
     handedOver: () => wakeReader(),
   });
 
+  // Whether there is a program that reads the input.
+  function alive() {
+    return state === 'waiting' || state === 'running';
+  }
+
   function setState(next) {
     state = next;
-    const ended = next === 'ended';
+    const ended = !alive();
     stateText.textContent = next === 'waiting' ? 'Wartet auf Eingabe' :
       next === 'running' ? 'Läuft' :
+      next === 'failed' ? 'Fehler: das Programm läuft nicht' :
       status === INTERRUPT_STATUS ? 'Abgebrochen mit Strg-C, Exit-Status ' + status :
       'Programm beendet, Exit-Status ' + status;
     // An ended program has no input to end and nothing to interrupt: its
@@ -159,8 +169,10 @@
       pageWrite: (stream, at, size) => thisRun === run ? pageWrite(stream, at, size) : 1,
       pageYield: () => thisRun === run ? pageYield() : new Promise(() => {}),
     };
-    createTimerrechner(callbacks).ready.then((module) => {
+    let started = false;
+    new Promise((resolve) => resolve(instantiate(callbacks))).then((module) => {
       if (thisRun !== run) return null;
+      started = true;
       heap = () => module.HEAPU8;
       lastTurn = performance.now();
       return module.ccall('timerrechner_run', 'number', [], [], { async: true });
@@ -168,12 +180,71 @@
       if (thisRun !== run || exitStatus === null) return;
       status = exitStatus;
       setState('ended');
+    }).catch((error) => {
+      if (thisRun === run) fail(started ? faultReason(error) : startReason(error), error);
     });
   }
 
+  // What Emscripten's factory gives differs between its releases: the
+  // module with a `ready` promise of itself (3.1.6), a promise of the module
+  // (later releases, compiling asynchronously), or the module, ready (later
+  // releases, compiling at once, as here).
+  function instantiate(callbacks) {
+    const made = createTimerrechner(callbacks);
+    if (typeof made.then === 'function') return made;
+    return made.ready !== undefined ? made.ready : made;
+  }
+
+  function startReason(error) {
+    if (typeof WebAssembly !== 'object') {
+      return 'Das Programm kann nicht starten: dieser Browser kann kein WebAssembly ' +
+        'ausführen, oder es ist in ihm abgeschaltet.';
+    }
+    if (error instanceof WebAssembly.CompileError || error instanceof WebAssembly.LinkError ||
+        /WebAssembly|wasm|unsafe-eval/i.test(String(error))) {
+      return 'Das Programm kann nicht starten: der Browser hat sein WebAssembly abgelehnt. ' +
+        'Eine Sicherheitsrichtlinie (Content-Security-Policy) verbietet es, oder die Seite ist beschädigt.';
+    }
+    return 'Das Programm kann nicht starten: ein Fehler beim Laden der Seite.';
+  }
+
+  function faultReason(error) {
+    if (typeof WebAssembly === 'object' && error instanceof WebAssembly.RuntimeError) {
+      return 'Das Programm ist auf einen Fehler gestoßen und angehalten worden ' +
+        '(ein Trap im WebAssembly).';
+    }
+    return 'Das Programm ist angehalten worden: ein Fehler im Skript der Seite.';
+  }
+
+  // The program cannot go on: no key reaches it any more, and the screen
+  // says why, with the browser's own words for it, beside starting again.
+  function fail(reason, error) {
+    if (state === 'failed') return;
+    run += 1;
+    reader = null;
+    turnWaiter = null;
+    status = null;
+    line.reset();
+    const said = String(error).split('\n')[0] || 'ohne Text';
+    const total = store.totalBytes();
+    const freshLine = total === 0 || store.bytes(total - 1, total)[0] === 10;
+    store.append(encoder.encode((freshLine ? '' : '\n') + reason + '\nDer Browser meldet: ' + said +
+      '\nMit „Neu starten“ beginnt es von vorn.\n'), true);
+    setState('failed');
+  }
+
+  // An exception that nothing caught, in the program or in the page's own
+  // code, leaves the program stopped halfway: the page says so.
+  window.addEventListener('error', (event) => {
+    if (alive()) fail(faultReason(event.error), event.error || event.message);
+  });
+  window.addEventListener('unhandledrejection', (event) => {
+    if (alive()) fail(faultReason(event.reason), event.reason);
+  });
+
   // The console's interrupt: the program is never resumed.
   function interrupt() {
-    if (state === 'ended') return;
+    if (!alive()) return;
     run += 1;
     reader = null;
     turnWaiter = null;
@@ -193,14 +264,14 @@
 
   // Input through the page's API: text as typed, bytes as a pipe hands them over.
   function typeInput(data) {
-    if (state === 'ended') return;
+    if (!alive()) return;
     if (data instanceof Uint8Array) line.typeBytes(data);
     else line.type(data);
     typed();
   }
 
   function endInput() {
-    if (state === 'ended') return;
+    if (!alive()) return;
     line.endInput();
     requestDraw();
   }
@@ -255,7 +326,7 @@
 
   function onKey(event) {
     if (!plainKey(event) || viewKey(event) || pageKey(event)) return;
-    if (state === 'ended') return;
+    if (!alive()) return;
     const action = line.key(event.key, event.ctrlKey);
     if (action === null) return;
     event.preventDefault();
@@ -279,7 +350,7 @@
   document.addEventListener('paste', (event) => {
     if (event.target !== keys && isTextField(event.target)) return;
     event.preventDefault();
-    if (state === 'ended') return;
+    if (!alive()) return;
     line.paste(event.clipboardData.getData('text/plain'));
     typed();
   });
@@ -497,7 +568,7 @@
 
   endButton.addEventListener('click', () => { endInput(); focusKeys(); });
   interruptButton.addEventListener('click', () => interrupt());
-  saveButton.addEventListener('click', () => { saveOutput(); if (state !== 'ended') focusKeys(); });
+  saveButton.addEventListener('click', () => { saveOutput(); if (alive()) focusKeys(); });
   restartButton.addEventListener('click', start);
 
   // For tests and scripts: the console as a program would drive it. Input

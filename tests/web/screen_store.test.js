@@ -1,0 +1,162 @@
+// The screen store at small sizes, against a plain model: every byte ever
+// appended in one array, with a mark on each byte that is not standard
+// output. Whatever the store keeps must be the model's bytes from the store's
+// first kept line on.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { createScreenStore } = require('../../web/screen_store.js');
+const { random, sameBytes } = require('./model_tools.js');
+
+const KiB = 1024;
+
+function createModel() {
+  return { bytes: [], aside: [] };
+}
+
+function appendToModel(model, bytes, aside) {
+  for (const byte of bytes) {
+    model.bytes.push(byte);
+    model.aside.push(aside);
+  }
+}
+
+function lineEndsBefore(model, position) {
+  let count = 0;
+  for (let at = 0; at < position; at += 1) if (model.bytes[at] === 10) count += 1;
+  return count;
+}
+
+// Line starts of the model from `from` on, by line number.
+function lineStarts(model, from) {
+  const starts = new Map();
+  let line = lineEndsBefore(model, from);
+  starts.set(line, from);
+  for (let at = from; at < model.bytes.length; at += 1) {
+    if (model.bytes[at] === 10) starts.set(++line, at + 1);
+  }
+  return starts;
+}
+
+// Everything the store says, checked against the model.
+function checkAgainstModel(store, model, next, longLines) {
+  const total = model.bytes.length;
+  assert.equal(store.totalBytes(), total, 'total bytes');
+  assert.equal(store.totalLines(), lineEndsBefore(model, total), 'total lines');
+  const kept = store.keptStart();
+  assert.ok(kept >= 0 && kept <= total, `kept start ${kept} of ${total}`);
+  // A chunk with no line end in it is kept from its start, in the middle
+  // of a line longer than the chunk.
+  assert.ok(kept === 0 || model.bytes[kept - 1] === 10 || longLines,
+    `kept start ${kept} is not a line start`);
+  assert.ok(total - kept <= store.keepBytes + 2 * store.chunkBytes,
+    `${total - kept} bytes kept, more than ${store.keepBytes} and two chunks`);
+  assert.equal(store.droppedLines(), lineEndsBefore(model, kept), 'dropped lines');
+  assert.equal(store.keptLines(), store.totalLines() - store.droppedLines() + 1, 'kept lines');
+
+  const output = [];
+  for (let at = kept; at < total; at += 1) if (!model.aside[at]) output.push(model.bytes[at]);
+  const outputString = store.outputString();
+  sameBytes(Uint8Array.from(outputString, (c) => c.charCodeAt(0)), output, 'output()');
+  const saved = Buffer.concat(store.outputPieces());
+  sameBytes(saved, output, 'the saved bytes');
+
+  // Every line of a small store; a sample of a large one, with its first
+  // and last lines.
+  const starts = lineStarts(model, kept);
+  const every = Math.max(1, Math.floor(starts.size / 100));
+  const last = store.totalLines();
+  for (const [line, start] of starts) {
+    if ((line - store.droppedLines()) % every !== 0 && line !== last) continue;
+    assert.equal(store.lineStart(line), start, `start of line ${line}`);
+    let end = start;
+    while (end < total && model.bytes[end] !== 10) end += 1;
+    assert.deepEqual(store.lineRange(line), [start, end], `range of line ${line}`);
+    assert.equal(store.lineAt(start), line, `the line at byte ${start}`);
+    if (end > start) assert.equal(store.lineAt(end - 1), line, `the line at byte ${end - 1}`);
+  }
+  assert.equal(store.lineStart(store.droppedLines() - 1), kept, 'a dropped line starts at the kept start');
+
+  for (let n = 0; n < 8; n += 1) {
+    const start = kept + Math.floor(next() * (total - kept + 1));
+    const end = start + Math.floor(next() * (total - start + 1));
+    sameBytes(store.bytes(start, end), model.bytes.slice(start, end), `bytes(${start}, ${end})`);
+    let position = start;
+    store.forEachPiece(start, end, (piece, at) => {
+      assert.equal(at, position, 'pieces come in order, without a gap');
+      position += piece.length;
+    });
+    if (end > start) assert.equal(position, end, `forEachPiece(${start}, ${end}) reaches the end`);
+  }
+  sameBytes(store.bytes(0, total), model.bytes.slice(kept), 'bytes before the kept start are gone');
+}
+
+// Lines of varied lengths, some of them the echo (aside), in appends of
+// varied sizes: one byte, a few lines, more than a chunk at once.
+function feed(store, model, next, count, lineLength) {
+  for (let n = 0; n < count; n += 1) {
+    const size = [1, 7, 40, 300, store.chunkBytes + 100][Math.floor(next() * 5)];
+    const bytes = new Uint8Array(size);
+    for (let at = 0; at < size; at += 1) {
+      bytes[at] = next() < 1 / lineLength ? 10 : 32 + Math.floor(next() * 200);
+    }
+    const aside = next() < 0.3;
+    store.append(bytes, aside);
+    appendToModel(model, bytes, aside);
+  }
+}
+
+// Sizes of the store, and the mean lengths of the lines fed to it.
+const CASES = [
+  { sizes: { keepBytes: 4 * KiB, chunkBytes: 1 * KiB }, lineLengths: [3, 60, 700] },
+  { sizes: { keepBytes: 3 * KiB, chunkBytes: 1 * KiB }, lineLengths: [3, 60, 700] },
+  // output() turns its bytes into a string 32 KiB at a time
+  { sizes: { keepBytes: 96 * KiB, chunkBytes: 40 * KiB }, lineLengths: [60] },
+];
+
+test('the store keeps the model\'s bytes from its first kept line on', () => {
+  for (const { sizes, lineLengths } of CASES) {
+    for (const lineLength of lineLengths) {
+      const next = random(sizes.keepBytes + lineLength);
+      const store = createScreenStore(sizes);
+      const model = createModel();
+      const appends = sizes.keepBytes > 64 * KiB ? 6 : 2;
+      for (let round = 0; round < 12; round += 1) {
+        feed(store, model, next, appends, lineLength);
+        checkAgainstModel(store, model, next, lineLength > store.chunkBytes / 2);
+      }
+      assert.ok(store.droppedLines() > 0 || lineLength > 600, `${JSON.stringify(sizes)}: nothing dropped`);
+    }
+  }
+});
+
+test('lines are cut only at line ends, and the count of dropped lines is exact', () => {
+  // Lines of 100 bytes: 1 KiB chunks hold 10.24 of them, so the cut falls
+  // inside a line and the kept part starts at the next one.
+  const store = createScreenStore({ keepBytes: 2 * KiB, chunkBytes: KiB });
+  const line = new Uint8Array(100).fill(120);
+  line[99] = 10;
+  for (let n = 0; n < 60; n += 1) store.append(line, false);
+  assert.equal(store.keptStart() % 100, 0);
+  assert.equal(store.droppedLines(), store.keptStart() / 100);
+  assert.ok(store.droppedLines() >= 30, `only ${store.droppedLines()} lines dropped`);
+  assert.equal(store.outputString(), 'x'.repeat(99).concat('\n').repeat(60 - store.droppedLines()));
+  assert.equal(store.lineAt(store.totalBytes()), 60, 'the empty last line');
+});
+
+test('the echo is on the screen but not in the output, also when it is cut', () => {
+  const store = createScreenStore({ keepBytes: 2 * KiB, chunkBytes: KiB });
+  const encode = (text) => new TextEncoder().encode(text);
+  store.append(encode('Prompt: '), false);
+  store.append(encode('5\n'), true);
+  store.append(encode('^C\n'), true);
+  store.append(encode('Ende\n'), false);
+  assert.equal(store.outputString(), 'Prompt: Ende\n');
+  assert.equal(new TextDecoder().decode(store.bytes(0, store.totalBytes())), 'Prompt: 5\n^C\nEnde\n');
+  assert.deepEqual(store.lineRange(1), [10, 12]);
+  store.clear();
+  assert.equal(store.totalBytes(), 0);
+  assert.equal(store.keptLines(), 1);
+  assert.equal(store.outputString(), '');
+  assert.deepEqual(store.pieces(0, 10), []);
+});
