@@ -31,9 +31,6 @@
   const saveButton = document.getElementById('save');
   const restartButton = document.getElementById('restart');
   const readerLog = document.getElementById('said');
-
-  const decoder = new TextDecoder('utf-8');
-  const encoder = new TextEncoder();
   const findButton = document.getElementById('find-open');
   const find = document.getElementById('find');
   const findText = document.getElementById('find-text');
@@ -42,6 +39,8 @@
   const findPrevious = document.getElementById('find-previous');
   const findNextButton = document.getElementById('find-next');
   const findClose = document.getElementById('find-close');
+
+  const encoder = new TextEncoder();
 
   // ------------------------------------------------------------ the screen
 
@@ -442,6 +441,7 @@
   const SAID_BYTES = 4096;       // and so is a longer text
   const SAID_ENTRIES = 32;       // the log keeps the newest entries only
   const TAIL_BYTES = 512;        // enough for the last line, the prompt
+  const decoder = new TextDecoder('utf-8');
   const heardHead = new Uint8Array(SAID_BYTES);
   const heardTail = new Uint8Array(TAIL_BYTES);
   let heardBytes = 0;    // standard output since the last entry

@@ -40,9 +40,11 @@
 
 function createView(parts) {
   const { store, box, spacer, rows, editing, drawn: afterDraw } = parts;
-  // Browsers cap the height of an element at some millions of pixels: past
-  // this the scroll bar gives each line less than a row's height.
-  const MAX_SCROLL_PX = 8000000;
+  // Browsers cap the height of an element at some millions of pixels (the
+  // least of them near 17.9 million): past this the scroll bar gives each
+  // line less than a row's height. Below it, with a row's height a line,
+  // the bar's arrows and its track move the view by rows too.
+  const MAX_SCROLL_PX = 16000000;
   const encoder = new TextEncoder();
 
   let following = true;
@@ -315,10 +317,11 @@ function createView(parts) {
       }
       pieces.push([piece.text, name]);
     }
-    // A selected line end shows as a selected blank at the end of its row.
+    // A selected line end shows as a selected blank at the end of its row
+    // (drawn by the style, so that it is no text of the row).
     const last = to === bytes.length;
     if (last && line[1] >= selectedStart && line[1] < selectedEnd && column < geometry.columns) {
-      pieces.push([' ', 'selected']);
+      pieces.push(['', 'selected line-end']);
     }
     return pieces;
   }
@@ -326,6 +329,7 @@ function createView(parts) {
   function draw() {
     drawPending = false;
     if (!geometry) measure();
+    takeScroll();
     if (marks) marks.update();
     if (filter && filter !== marks) filter.update();
     const kept = store.keptStart();
@@ -402,21 +406,23 @@ function createView(parts) {
     const endIndex = endLine ? lineIndex(endLine) : 0;
     unit = endIndex > 0 ? Math.min(geometry.lineHeight, MAX_SCROLL_PX / endIndex) : geometry.lineHeight;
     spacer.style.height = endIndex * unit + 'px';
-    const scrollTop = following ? endIndex * unit : topIndex * unit;
-    if (Math.abs(box.scrollTop - scrollTop) >= 1) box.scrollTop = scrollTop;
+    // A place of the bar that already stands for the line is left as it
+    // is: the browser may be scrolling there smoothly.
+    const index = following ? endIndex : topIndex;
+    if (Math.round(box.scrollTop / unit) !== index) box.scrollTop = index * unit;
     ownScrollTop = box.scrollTop;
     if (afterDraw) afterDraw();
   }
 
   // The thumb dragged, the track clicked, the bar's arrows: to the line
-  // that stands at that part of the bar.
-  box.addEventListener('scroll', () => {
-    if (Math.abs(box.scrollTop - ownScrollTop) < 1) return;
+  // that stands at that part of the bar. A draw looks first, so that it
+  // does not undo a scroll whose event has not come yet.
+  function takeScroll() {
+    if (Math.abs(box.scrollTop - ownScrollTop) < 1) return false;
     ownScrollTop = box.scrollTop;
     const count = lineCount();
-    if (count === 0) return;
-    const end = endTop();
-    const endLine = lineRangeAt(end);
+    if (count === 0) return true;
+    const endLine = lineRangeAt(endTop());
     const endIndex = endLine ? lineIndex(endLine) : 0;
     const index = Math.round(box.scrollTop / unit);
     dropped = false;
@@ -425,8 +431,10 @@ function createView(parts) {
       following = false;
       top = lineAtIndex(Math.max(0, Math.min(count - 1, index)))[0];
     }
-    requestDraw();
-  });
+    return true;
+  }
+
+  box.addEventListener('scroll', () => { if (takeScroll()) requestDraw(); });
 
   // The wheel moves by rows, as far as it would move a page of text.
   let wheelRest = 0;
