@@ -418,8 +418,8 @@
   }
 
   // Printed, the view is laid out without the height that stands for all
-  // the lines (page.css), which scrolls it to its top: the view does not
-  // follow that scroll, and afterwards the box goes back to where it was.
+  // the lines (page.css), which scrolls its box to the top: afterwards the
+  // box goes back to where it was, and the view with it.
   let printedAt = null;
   window.addEventListener('beforeprint', () => { printedAt = screenBox.scrollTop; });
   window.addEventListener('afterprint', () => {
@@ -427,9 +427,6 @@
     screenBox.scrollTop = printedAt;
     printedAt = null;
   });
-  screenBox.addEventListener('scroll', (event) => {
-    if (printedAt !== null) event.stopImmediatePropagation();
-  }, true);
 
   // ------------------------------------------------------------ what a screen reader hears
 
