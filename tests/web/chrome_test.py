@@ -128,7 +128,7 @@ def check_log_hears_output(browser, program):
     # the end of input follows with one line end of its own.
     since = expected[expected.rindex(b"Postscaler (n = 1...): "):-1]
     count = since.count(b"\n")
-    summary = f"{count:,} Zeilen ausgegeben\n{FIRST_PROMPT}".replace(",", ".")
+    summary = f"{count:,}".replace(",", ".") + f" Zeilen ausgegeben\n{FIRST_PROMPT}"
     assert heard(browser)[-1] == summary, f"said {heard(browser)[-1][:200]!r}, not {summary!r}"
 
 
@@ -200,9 +200,8 @@ def check_phone(browser, _):
     """At 390 px on a touch screen: the bar takes at most two rows, while
     running, waiting, ended and with the notice of dropped lines; the
     buttons, and the search's, are at least 44 px tall; the page does not
-    scroll sideways; an
-    on-screen keyboard that takes half the screen leaves the line being
-    typed in sight."""
+    scroll sideways; an on-screen keyboard that takes half the screen
+    leaves the line being typed in sight."""
     emulate(browser, phone=True)
     try:
         restart(browser)
