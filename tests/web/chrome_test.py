@@ -249,6 +249,23 @@ def check_phone(browser, _):
         emulate(browser)
 
 
+def check_bar_rows_by_width(browser, _):
+    """Wide, the bar is one row; at widths between a phone's and a wide
+    screen's, two, and nothing scrolls sideways."""
+    problems = []
+    try:
+        for width, most in ((1366, 1), (1000, 2), (800, 2), (600, 2)):
+            cdp(browser, "Emulation.setDeviceMetricsOverride",
+                {"width": width, "height": 700, "deviceScaleFactor": 1, "mobile": False})
+            restart(browser)
+            rows, _, page_width = bar_rows(browser)
+            if rows > most or page_width > width:
+                problems.append(f"at {width} px: {rows} rows, {page_width} px wide")
+    finally:
+        emulate(browser)
+    assert problems == [], "; ".join(problems)
+
+
 # ---------------------------------------------------------------- looks
 
 def drag_select(browser):
@@ -453,6 +470,7 @@ CHECKS = [
     check_log_hears_output,
     check_keyboard_leaves_console,
     check_phone,
+    check_bar_rows_by_width,
     check_colour_schemes,
     check_bar_holds_still,
     check_forced_colours,
