@@ -490,6 +490,7 @@
   }
 
   function openFind() {
+    if (find.hidden) search.prepare();
     find.hidden = false;
     findText.focus();
     findText.select();
