@@ -107,10 +107,12 @@ function createSearch(store, options) {
 
   // A piece as text, a character for each byte, or null when its bytes
   // are not all ASCII (or a lone bad byte each): then the bytes are
-  // searched one by one. The text of whole chunks is kept for the next
+  // searched one by one. The text of the chunks is kept for the next
   // search, and in small letters too once case was ignored.
   function pieceText(piece, base) {
-    const whole = piece.length >= store.chunkBytes;
+    // A chunk that no longer grows (most of one, so that the pieces of
+    // the newest output scanned as it comes are not kept twice).
+    const whole = base + piece.length < store.totalBytes() && piece.length >= store.chunkBytes / 2;
     let kept = whole ? texts.get(base) : undefined;
     if (kept === undefined || kept.length !== piece.length) {
       let plain = textDecoder.decode(piece);
