@@ -36,7 +36,7 @@ web:
 	@command -v emcmake >/dev/null || { echo "make web: needs Emscripten: install the Debian package emscripten" >&2; exit 2; }
 	emcmake cmake -S . -B $(WEB_BUILD) -DTIMERRECHNER_PROGRAM=$(abspath $(BUILD))/timerrechner $(CMAKE_FLAGS)
 	cmake --build $(WEB_BUILD) --parallel $(JOBS)
-	@echo "The page: $(WEB_BUILD)/timerrechner.html"
+	@echo "The page: $(WEB_BUILD)/timerrechner.html, built with Emscripten $$(cat $(WEB_BUILD)/emscripten-version.txt)"
 
 web-test: build web
 	ctest --test-dir $(WEB_BUILD) --output-on-failure --no-tests=error

@@ -36,7 +36,13 @@ constexpr int32_t error_stream = 2;
 // The page hands over at most a line of input at a time, and 0 bytes once
 // the input has ended.
 ssize_t read_input(void* /*cookie*/, char* buffer, size_t size) {
-    return page_read(buffer, static_cast<int32_t>(size));
+    const int32_t count = page_read(buffer, static_cast<int32_t>(size));
+#ifdef TIMERRECHNER_TRAP_AFTER_FIRST_READ
+    // The browser test's build: a fault in the middle of a run, taken as
+    // the program's own faults are.
+    if (count > 0) __builtin_trap();
+#endif
+    return count;
 }
 
 // Takes every byte; the page says when it wants its turn.
