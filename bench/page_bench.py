@@ -127,7 +127,10 @@ def find_and_copy(page, text="Cntr=,1000,"):
             browser.press(character)
         browser.wait_for(lambda: len(browser.js("return findProbe.keys")) == len(text), 10, "the search")
         keys = browser.js("return findProbe.keys")
-        browser.press(Keys.ESCAPE, (Keys.CONTROL, "a"), (Keys.CONTROL, "c"))
+        browser.press(Keys.ESCAPE)
+        browser.wait_for(lambda: browser.js("return document.activeElement.id") == "keys", 5, "the console")
+        browser.press((Keys.CONTROL, "a"))
+        browser.press((Keys.CONTROL, "c"))
         browser.wait_for(lambda: browser.js("return findProbe.copy") > 0, 30, "the copy")
         copy = browser.js("return findProbe.copy")
         browser.js("""const field = document.createElement('textarea');
