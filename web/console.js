@@ -622,6 +622,7 @@
   }
 
   function openFind() {
+    if (find.hidden) search.prepare();
     find.hidden = false;
     findText.focus();
     findText.select();

@@ -10,9 +10,13 @@ const { createSearch } = require(path.join(web, 'search.js'));
 
 const encoder = new TextEncoder();
 
-function storeWith(text, options) {
-  const store = createScreenStore(options || { keepBytes: 1 << 20, chunkBytes: 16 });
-  for (const piece of text) store.append(encoder.encode(piece), false);
+// The lines appended a few bytes at a time into chunks of 16 bytes: many
+// matches straddle two chunks, and those with a character beyond ASCII
+// are searched byte by byte.
+function storeWith(lines) {
+  const store = createScreenStore({ keepBytes: 1 << 20, chunkBytes: 16 });
+  const bytes = encoder.encode(lines.join(''));
+  for (let at = 0; at < bytes.length; at += 5) store.append(bytes.subarray(at, at + 5), false);
   return store;
 }
 
@@ -29,19 +33,22 @@ function lineStarts(search) {
 }
 
 test('matches, their lines, and the case rule', () => {
-  // 16-byte chunks: several matches straddle two chunks.
   const store = storeWith(['f_Toggle=,1000, Presc.=,1\n', 'f_Toggle=,100, Presc.=,2\n',
-    'F_TOGGLE= 1000, Presc=,4\n', 'aaaa\n']);
+    'F_TOGGLE= 1000, Presc=,4\n', 'aaaa\n', 'Grüße 1000, AA\n']);
   const cases = [
     // text, match starts, line starts
-    ['1000,', [10, 61], [0, 51]],
+    ['1000,', [10, 61, 89], [0, 51, 81]],
     ['f_toggle', [0, 26, 51], [0, 26, 51]],
     ['F_TOGGLE', [51], [51]],
     ['Presc=', [67], [51]],
-    ['aa', [76, 78], [76]],            // not overlapping
+    ['aa', [76, 78, 95], [76, 81]],    // not overlapping
     ['', [], []],
     ['nowhere', [], []],
     ['1\n', [24], [0]],
+    ['grüße', [81], [81]],             // in a chunk with bytes beyond ASCII
+    ['ü', [83], [81]],
+    ['1000, a', [89], [81]],
+    ['F_TOGGLE=,', [], []],           // capitals only as typed
   ];
   const search = createSearch(store);
   for (const [text, matches, lines] of cases) {

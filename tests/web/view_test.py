@@ -402,7 +402,7 @@ def check_find(browser, program):
 def check_narrow_screen(program):
     """On a phone's 390 pixels lines wrap at the screen's width: nothing to
     scroll sideways, and each listed line whole on its rows."""
-    browser = Browser(sys.argv[1], width=390, height=700)
+    browser = Browser(sys.argv[1], width=390, height=700, engine="chromium")
     try:
         # A window is at least 500 pixels wide; the page is given 390.
         browser.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
@@ -442,7 +442,7 @@ def main():
     page, program = sys.argv[1:]
     only = os.environ.get("VIEW_TEST_ONLY")
     passed = failed = 0
-    browser = Browser(page, width=1366, height=768)
+    browser = Browser(page, width=1366, height=768, engine="chromium")
     checks = [(check, (browser, program)) for check in CHECKS] + [(check_narrow_screen, (program,))]
     try:
         for check, arguments in checks:
