@@ -50,21 +50,23 @@ def shoot(browser, path, width, height):
 
 
 def endless_listing(browser, path):
+    emulate(browser, "dark")
     fresh_start(browser)
     browser.type_input(ENDLESS_LISTING)
     browser.wait_for(lambda: browser.js("return timerrechner.output().length") > 8 << 20, 30,
                      "the listing is under way")
-    shoot(browser, path, 960, 280)
+    shoot(browser, path, 1240, 240)
     browser.press((Keys.CONTROL, "c"))
 
 
 def search(browser, path):
+    emulate(browser, "dark")
     fresh_start(browser)
     browser.type_input(EXACT_LISTING)
     browser.wait_for(lambda: browser.state() == "waiting", 30, "the listing ends")
     browser.press((Keys.CONTROL, "f"), "f_Toggle= 1000,", Keys.ENTER, Keys.ENTER)
     browser.driver.find_element("id", "find-filter").click()
-    shoot(browser, path, 960, 200)
+    shoot(browser, path, 1240, 150)
     browser.driver.find_element("id", "find-close").click()
 
 
@@ -80,7 +82,7 @@ def selection(browser, path):
         ActionChains(browser.driver).move_to_element_with_offset(
             screen, 130 - box["width"] // 2, 4 * 18 + 9 - box["height"] // 2).click_and_hold() \
             .move_by_offset(500, 7 * 18).release().perform()
-        shoot(browser, path, 720, 300)
+        shoot(browser, path, 760, 280)
     finally:
         emulate(browser)
 
@@ -100,7 +102,7 @@ def main():
     if len(sys.argv) not in (2, 3):
         sys.exit(__doc__)
     directory = sys.argv[2] if len(sys.argv) == 3 else "doc"
-    browser = Browser(sys.argv[1], width=960, height=600)
+    browser = Browser(sys.argv[1], width=1240, height=600)
     try:
         endless_listing(browser, os.path.join(directory, "page.png"))
         search(browser, os.path.join(directory, "page-search.png"))

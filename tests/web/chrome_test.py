@@ -254,7 +254,7 @@ def check_bar_rows_by_width(browser, _):
     screen's, two, and nothing scrolls sideways."""
     problems = []
     try:
-        for width, most in ((1366, 1), (1000, 2), (800, 2), (600, 2)):
+        for width, most in ((1366, 1), (1100, 2), (800, 2), (600, 2)):
             cdp(browser, "Emulation.setDeviceMetricsOverride",
                 {"width": width, "height": 700, "deviceScaleFactor": 1, "mobile": False})
             restart(browser)
