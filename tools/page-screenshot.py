@@ -102,7 +102,7 @@ def main():
     if len(sys.argv) not in (2, 3):
         sys.exit(__doc__)
     directory = sys.argv[2] if len(sys.argv) == 3 else "doc"
-    browser = Browser(sys.argv[1], width=1240, height=600)
+    browser = Browser(sys.argv[1], width=1240, height=600, engine="chromium")
     try:
         endless_listing(browser, os.path.join(directory, "page.png"))
         search(browser, os.path.join(directory, "page-search.png"))

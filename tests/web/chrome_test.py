@@ -484,7 +484,8 @@ def main():
         sys.exit(__doc__)
     page, program = sys.argv[1:]
     passed = failed = 0
-    browser = Browser(page, width=1366, height=768)
+    # Chromium's own protocol emulates the phone, the colours and print.
+    browser = Browser(page, width=1366, height=768, engine="chromium")
     try:
         for check in CHECKS:
             started = time.monotonic()
