@@ -317,6 +317,7 @@ def check_selection(browser, program):
     move(pointer(browser, *cell(geo, 3, 4)).click_and_hold(),
          cell(geo, 0, 10)[0], geo["top"] - 30).pause(1).release().perform()
     now = shown_rows(browser)
+    assert browser.js("return String(getSelection())") == "", "the drag selected the page's own text"
     text = copied(browser)
     assert text.endswith("\n".join(rows[:3] + [rows[3][:4]])), "past the top: not up to the press"
     assert text.startswith(now[0]) and text.count("\n") > len(rows), \
@@ -343,6 +344,29 @@ def check_selection(browser, program):
     actions = pointer(browser, *cell(geo, 2, column))
     actions.click().click().click().perform()
     assert copied(browser) == row + "\n", "triple click"
+
+
+def check_menu_copy(browser, program):
+    """A right click on a selection readies the browser's menu to copy:
+    the input field under the pointer holds the selection's head, selected.
+    The menu itself is the browser's and cannot be clicked here; its copy
+    command, given by the page's script, copies all of the selection."""
+    run_listing(browser, MEDIUM_LISTING)
+    geo = geometry(browser)
+    rows = shown_rows(browser)
+    move(pointer(browser, *cell(geo, 1, 0)).click_and_hold(), *cell(geo, 12, 5)).release().perform()
+    pointer(browser, *cell(geo, 5, 3)).context_click().perform()
+    field = browser.js("const k = document.getElementById('keys');"
+                       "return [k.value.slice(k.selectionStart, k.selectionEnd), document.activeElement.id,"
+                       " k.getBoundingClientRect().left]")
+    expected = "\n".join(rows[1:12] + [rows[12][:5]])
+    assert field[0] != "" and expected.startswith(field[0]), f"the field holds {field[0][:40]!r}"
+    assert field[1] == "keys" and abs(field[2] - cell(geo, 5, 3)[0]) < 2, f"the field is not under the pointer: {field}"
+    browser.js("document.execCommand('copy')")
+    length, digest, head = clipboard(browser)
+    assert head == expected, f"the menu's copy: {head[:40]!r}..., {length} characters"
+    browser.press("x", Keys.BACKSPACE)
+    assert browser.js("return document.getElementById('keys').value") == "", "the field kept its stand-in"
 
 
 def check_copy_all(browser, program):
@@ -428,6 +452,7 @@ def check_narrow_screen(program):
 CHECKS = [
     check_view_holds_still,
     check_selection,
+    check_menu_copy,
     check_paging,
     check_wheel_and_thumb,
     check_copy_all,
