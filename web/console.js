@@ -513,15 +513,27 @@
     showCount();
   }
 
-  // A new text: its first match from the top of the view on.
+  // Only the lines with a match, while the switch is on and there is a
+  // text to match.
+  function applyFilter() {
+    const filter = findFilter.checked && search.text() !== '' ? search : null;
+    if (view.filter() !== filter) view.setFilter(filter);
+  }
+
+  // A new text: its first match from the top of the view on (from the
+  // first line while the view follows the end), or the first of all.
   function searchChanged() {
     search.setText(findText.value);
+    applyFilter();
     const count = search.count();
-    if (count === 0) { currentMatch = -1; view.setMarks(search, -1); showCount(); return; }
-    const [start] = view.selection();
-    let index = search.firstFrom(view.following() ? store.keptStart() : view.positionAt(0, 0));
-    if (start > 0 && index >= count) index = search.firstFrom(start);
-    goToMatch(index >= count ? 0 : index);
+    if (count === 0) {
+      currentMatch = -1;
+      view.setMarks(search, -1);
+      showCount();
+      return;
+    }
+    const index = search.firstFrom(view.following() ? store.keptStart() : view.topPosition());
+    goToMatch(index < count ? index : 0);
   }
 
   function findNext(step) {
@@ -543,7 +555,7 @@
     event.preventDefault();
   });
   findFilter.addEventListener('change', () => {
-    view.setFilter(findFilter.checked ? search : null);
+    applyFilter();
     if (currentMatch >= 0) view.showPosition(search.matchStart(currentMatch));
   });
   findPrevious.addEventListener('click', () => findNext(-1));
