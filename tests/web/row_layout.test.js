@@ -29,6 +29,7 @@ test('a line is cut into rows of the width, characters and tabs whole', () => {
     ['a\tb', 10, ['a       b']],                 // a tab to the next multiple of 8
     ['abcdefg\tb', 9, ['abcdefg b']],            // a tab never past the row's end
     ['abcdefghi\tb', 9, ['abcdefghi', '        b']],
+    ['abcdefghi\tb', 10, ['abcdefghi ', 'b']],          // a tab at the last column fills it
   ];
   for (const [line, columns, expected] of cases) {
     assert.deepEqual(rows(line, columns), expected, `${JSON.stringify(line)} at ${columns}`);
