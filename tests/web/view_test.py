@@ -369,6 +369,18 @@ def check_menu_copy(browser, program):
     assert browser.js("return document.getElementById('keys').value") == "", "the field kept its stand-in"
 
 
+def check_release_below_the_end(browser, program):
+    """A drag released below the last line selects to the end of the
+    screen, the prompt included."""
+    restart(browser)
+    geo = geometry(browser)
+    rows = shown_rows(browser)
+    move(pointer(browser, *cell(geo, 1, 0)).click_and_hold(), cell(geo, 3, 0)[0],
+         geo["bottom"] - 10).release().perform()
+    assert rows[-1].endswith("(y/n) "), f"not the first prompt: {rows[-1]!r}"
+    assert copied(browser) == "\n".join(rows[1:])[:-1], "released below the last line"
+
+
 def check_copy_all(browser, program):
     """Ctrl-A and Ctrl-C copy all 589,824 lines of the long listing."""
     run_listing(browser, LONG_LISTING)
@@ -457,6 +469,7 @@ CHECKS = [
     check_wheel_and_thumb,
     check_copy_all,
     check_find,
+    check_release_below_the_end,
     check_holds_while_streaming,
 ]
 
