@@ -20,6 +20,9 @@ import traceback
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
 from page import ActionChains, Browser, Keys, difference  # noqa: E402
+from selenium.webdriver.common.actions import interaction  # noqa: E402
+from selenium.webdriver.common.actions.action_builder import ActionBuilder  # noqa: E402
+from selenium.webdriver.common.actions.pointer_input import PointerInput  # noqa: E402
 from selenium.webdriver.common.actions.wheel_input import ScrollOrigin  # noqa: E402
 
 MEDIUM_LISTING = b"y\n5000000\n3\n1024\n1\n"        # a few thousand lines
@@ -185,6 +188,7 @@ def check_view_holds_still(browser, program):
         if scrolled_back:
             browser.press(Keys.PAGE_UP, Keys.PAGE_UP, Keys.PAGE_UP)
         before = view_state(browser)
+        browser.js("document.getElementById('save').focus({preventScroll: true})")
         pointer(browser, *cell(geo, geo["rows"] // 2, 10)).click().perform()
         browser.press(Keys.ARROW_UP, Keys.ARROW_LEFT, Keys.SHIFT, Keys.CONTROL)
         frame(browser)
@@ -456,6 +460,20 @@ def check_narrow_screen(program):
         pairs = [a + b for a, b in zip(rows, rows[1:]) if a.startswith("f_Toggle") and len(a) == columns]
         assert pairs and all("\n" + pair + "\n" in screen for pair in pairs[:-1]), \
             f"listed lines not whole on two rows: {pairs[:2]}"
+        # A tap with a finger, scrolled back or at the end, with the focus
+        # elsewhere before, leaves the view where it is.
+        for keys in ([Keys.PAGE_UP, Keys.PAGE_UP], [(Keys.CONTROL, Keys.END)]):
+            browser.press(*keys)
+            browser.js("document.getElementById('save').focus({preventScroll: true})")
+            before = view_state(browser)
+            finger = PointerInput(interaction.POINTER_TOUCH, "finger")
+            tap = ActionBuilder(browser.driver, mouse=finger)
+            tap.pointer_action.move_to_location(int(geo["left"] + 100), int(geo["top"] + 200))
+            tap.pointer_action.pointer_down().pause(0.05).pointer_up()
+            tap.perform()
+            frame(browser)
+            assert view_state(browser) == before, "a tap moved the view"
+            assert browser.js("return document.activeElement.id") == "keys", "a tap left the console"
     finally:
         browser.close()
 
