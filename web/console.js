@@ -346,6 +346,7 @@
   // What reaches the text field otherwise: composed and dictated text.
   keys.addEventListener('input', (event) => {
     if (event.isComposing) return;
+    if (standIn) { dropStandIn(); return; }
     typeInput(keys.value);
     keys.value = '';
   });
@@ -514,20 +515,24 @@
     const [start, end] = view.selection();
     if (start >= end) return;
     copying = selectedText(store, start, end, currentFilter());
-    document.execCommand('copy');
+    const copied = document.execCommand('copy');
+    // A browser that raised no copy event is asked through its clipboard.
+    if (!copied && copying !== null && navigator.clipboard) navigator.clipboard.writeText(copying);
     copying = null;
   }
 
   // Every copy while the view holds a selection copies it: the keys, and
   // the browser's own copy (its menu).
   document.addEventListener('copy', (event) => {
-    if (event.target === findText && copying === null) return;
+    if (copying === null && (event.target === findText ||
+        (event.target !== keys && String(window.getSelection()) !== ''))) return;
     const [start, end] = view.selection();
     const text = copying !== null ? copying :
       start < end ? selectedText(store, start, end, currentFilter()) : null;
     if (text === null) return;
     event.clipboardData.setData('text/plain', text);
     event.preventDefault();
+    copying = null;
   });
 
   function selectAll() {
@@ -598,12 +603,39 @@
     clearInterval(edgeTimer);
   });
 
-  // The browser's menu offers to copy only where it sees text selected: the
-  // input field, under the pointer, holds a stand-in for the selection.
-  screenBox.addEventListener('contextmenu', () => {
-    if (!hasSelection()) return;
-    keys.value = ' ';
+  // The browser's menu offers to copy only where it sees text selected: at
+  // a right click on a selection the input field moves under the pointer
+  // and holds the head of it, selected; the copy event then copies all of
+  // it. The field goes back at the next key or press.
+  let standIn = false;
+
+  function dropStandIn() {
+    if (!standIn) return;
+    standIn = false;
+    keys.value = '';
+    keys.style.left = '';
+    keys.style.top = '';
+  }
+
+  screenBox.addEventListener('mousedown', (event) => {
+    if (event.button !== 2 || !hasSelection()) return;
+    event.preventDefault();   // the focus stays in the field
+    const [start, end] = view.selection();
+    standIn = true;
+    keys.style.left = event.clientX + 'px';
+    keys.style.top = event.clientY + 'px';
+    keys.value = selectedText(store, start, Math.min(end, start + 256), currentFilter());
+    focusKeys();
     keys.select();
+  });
+  document.addEventListener('mousedown', (event) => { if (event.button !== 2) dropStandIn(); }, true);
+  document.addEventListener('keydown', dropStandIn, true);
+  // A cut from the menu copies, and leaves the typed line alone.
+  document.addEventListener('cut', (event) => {
+    if (event.target !== keys) return;
+    event.preventDefault();
+    const [start, end] = view.selection();
+    if (start < end) event.clipboardData.setData('text/plain', selectedText(store, start, end, currentFilter()));
   });
 
   // ------------------------------------------------------------ finding
@@ -645,15 +677,27 @@
     showCount();
   }
 
-  // A new text: its first match from the top of the view on.
+  // Only the lines with a match, while the switch is on and there is a
+  // text to match.
+  function applyFilter() {
+    const filter = findFilter.checked && search.text() !== '' ? search : null;
+    if (view.filter() !== filter) view.setFilter(filter);
+  }
+
+  // A new text: its first match from the top of the view on (from the
+  // first line while the view follows the end), or the first of all.
   function searchChanged() {
     search.setText(findText.value);
+    applyFilter();
     const count = search.count();
-    if (count === 0) { currentMatch = -1; view.setMarks(search, -1); showCount(); return; }
-    const [start] = view.selection();
-    let index = search.firstFrom(view.following() ? store.keptStart() : view.positionAt(0, 0));
-    if (start > 0 && index >= count) index = search.firstFrom(start);
-    goToMatch(index >= count ? 0 : index);
+    if (count === 0) {
+      currentMatch = -1;
+      view.setMarks(search, -1);
+      showCount();
+      return;
+    }
+    const index = search.firstFrom(view.following() ? store.keptStart() : view.topPosition());
+    goToMatch(index < count ? index : 0);
   }
 
   function findNext(step) {
@@ -675,7 +719,7 @@
     event.preventDefault();
   });
   findFilter.addEventListener('change', () => {
-    view.setFilter(findFilter.checked ? search : null);
+    applyFilter();
     if (currentMatch >= 0) view.showPosition(search.matchStart(currentMatch));
   });
   findPrevious.addEventListener('click', () => findNext(-1));

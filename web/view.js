@@ -26,12 +26,15 @@
 //   view.toStart(), view.toEnd()
 //   view.follow()              back to the end, following the output
 //   view.positionAt(x, y)      the byte nearest the place (client pixels)
+//   view.topPosition()         where the first row in sight starts
+//   view.following()           whether the view follows the end
 //   view.rowsInSight()
 //   view.setFilter(search)     shows only the lines of `search` (null: all)
+//   view.filter()
 //   view.setMarks(search, current)
 //                              marks the matches of `search`, and match
 //                              `current` above them
-//   view.setSelection(start, end)
+//   view.setSelection(start, end), view.selection()  [start, end)
 //   view.showPosition(position) scrolls the byte into sight, about the
 //                              middle of the view
 //   view.topDropped()          whether the lines the view stood on were
@@ -459,16 +462,16 @@ function createView(parts) {
 
   function positionAt(x, y) {
     if (!geometry) measure();
-    const box = rows.getBoundingClientRect();
+    const area = rows.getBoundingClientRect();
     if (shown.length === 0) return store.totalBytes();
-    const rowNumber = Math.floor((y - box.top) / geometry.lineHeight);
+    const rowNumber = Math.floor((y - area.top) / geometry.lineHeight);
     if (rowNumber < 0) return shown[0].line[0] + shown[0].from;
     if (rowNumber >= shown.length) {
       const last = shown[shown.length - 1];
       return Math.min(last.line[1], last.line[0] + last.to);
     }
     const row = shown[rowNumber];
-    const column = (x - box.left - geometry.paddingLeft) / geometry.charWidth;
+    const column = (x - area.left - geometry.paddingLeft) / geometry.charWidth;
     const offset = offsetAtColumn(row.bytes, row.from, row.to, geometry.columns, column);
     return Math.min(row.line[1], row.line[0] + offset);
   }
@@ -482,6 +485,7 @@ function createView(parts) {
     toEnd,
     follow: toEnd,
     positionAt,
+    topPosition: () => top,
     showPosition,
     rowsInSight: () => { if (!geometry) measure(); return geometry.rows; },
     following: () => following,

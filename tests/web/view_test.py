@@ -20,6 +20,9 @@ import traceback
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
 from page import ActionChains, Browser, Keys, difference  # noqa: E402
+from selenium.webdriver.common.actions import interaction  # noqa: E402
+from selenium.webdriver.common.actions.action_builder import ActionBuilder  # noqa: E402
+from selenium.webdriver.common.actions.pointer_input import PointerInput  # noqa: E402
 from selenium.webdriver.common.actions.wheel_input import ScrollOrigin  # noqa: E402
 
 MEDIUM_LISTING = b"y\n5000000\n3\n1024\n1\n"        # a few thousand lines
@@ -185,6 +188,7 @@ def check_view_holds_still(browser, program):
         if scrolled_back:
             browser.press(Keys.PAGE_UP, Keys.PAGE_UP, Keys.PAGE_UP)
         before = view_state(browser)
+        browser.js("document.getElementById('save').focus({preventScroll: true})")
         pointer(browser, *cell(geo, geo["rows"] // 2, 10)).click().perform()
         browser.press(Keys.ARROW_UP, Keys.ARROW_LEFT, Keys.SHIFT, Keys.CONTROL)
         frame(browser)
@@ -317,6 +321,7 @@ def check_selection(browser, program):
     move(pointer(browser, *cell(geo, 3, 4)).click_and_hold(),
          cell(geo, 0, 10)[0], geo["top"] - 30).pause(1).release().perform()
     now = shown_rows(browser)
+    assert browser.js("return String(getSelection())") == "", "the drag selected the page's own text"
     text = copied(browser)
     assert text.endswith("\n".join(rows[:3] + [rows[3][:4]])), "past the top: not up to the press"
     assert text.startswith(now[0]) and text.count("\n") > len(rows), \
@@ -343,6 +348,41 @@ def check_selection(browser, program):
     actions = pointer(browser, *cell(geo, 2, column))
     actions.click().click().click().perform()
     assert copied(browser) == row + "\n", "triple click"
+
+
+def check_menu_copy(browser, program):
+    """A right click on a selection readies the browser's menu to copy:
+    the input field under the pointer holds the selection's head, selected.
+    The menu itself is the browser's and cannot be clicked here; its copy
+    command, given by the page's script, copies all of the selection."""
+    run_listing(browser, MEDIUM_LISTING)
+    geo = geometry(browser)
+    rows = shown_rows(browser)
+    move(pointer(browser, *cell(geo, 1, 0)).click_and_hold(), *cell(geo, 12, 5)).release().perform()
+    pointer(browser, *cell(geo, 5, 3)).context_click().perform()
+    field = browser.js("const k = document.getElementById('keys');"
+                       "return [k.value.slice(k.selectionStart, k.selectionEnd), document.activeElement.id,"
+                       " k.getBoundingClientRect().left]")
+    expected = "\n".join(rows[1:12] + [rows[12][:5]])
+    assert field[0] != "" and expected.startswith(field[0]), f"the field holds {field[0][:40]!r}"
+    assert field[1] == "keys" and abs(field[2] - cell(geo, 5, 3)[0]) < 2, f"the field is not under the pointer: {field}"
+    browser.js("document.execCommand('copy')")
+    length, digest, head = clipboard(browser)
+    assert head == expected, f"the menu's copy: {head[:40]!r}..., {length} characters"
+    browser.press("x", Keys.BACKSPACE)
+    assert browser.js("return document.getElementById('keys').value") == "", "the field kept its stand-in"
+
+
+def check_release_below_the_end(browser, program):
+    """A drag released below the last line selects to the end of the
+    screen, the prompt included."""
+    restart(browser)
+    geo = geometry(browser)
+    rows = shown_rows(browser)
+    move(pointer(browser, *cell(geo, 1, 0)).click_and_hold(), cell(geo, 3, 0)[0],
+         geo["bottom"] - 10).release().perform()
+    assert rows[-1].endswith("(y/n) "), f"not the first prompt: {rows[-1]!r}"
+    assert copied(browser) == "\n".join(rows[1:])[:-1], "released below the last line"
 
 
 def check_copy_all(browser, program):
@@ -420,6 +460,20 @@ def check_narrow_screen(program):
         pairs = [a + b for a, b in zip(rows, rows[1:]) if a.startswith("f_Toggle") and len(a) == columns]
         assert pairs and all("\n" + pair + "\n" in screen for pair in pairs[:-1]), \
             f"listed lines not whole on two rows: {pairs[:2]}"
+        # A tap with a finger, scrolled back or at the end, with the focus
+        # elsewhere before, leaves the view where it is.
+        for keys in ([Keys.PAGE_UP, Keys.PAGE_UP], [(Keys.CONTROL, Keys.END)]):
+            browser.press(*keys)
+            browser.js("document.getElementById('save').focus({preventScroll: true})")
+            before = view_state(browser)
+            finger = PointerInput(interaction.POINTER_TOUCH, "finger")
+            tap = ActionBuilder(browser.driver, mouse=finger)
+            tap.pointer_action.move_to_location(int(geo["left"] + 100), int(geo["top"] + 200))
+            tap.pointer_action.pointer_down().pause(0.05).pointer_up()
+            tap.perform()
+            frame(browser)
+            assert view_state(browser) == before, "a tap moved the view"
+            assert browser.js("return document.activeElement.id") == "keys", "a tap left the console"
     finally:
         browser.close()
 
@@ -428,10 +482,12 @@ def check_narrow_screen(program):
 CHECKS = [
     check_view_holds_still,
     check_selection,
+    check_menu_copy,
     check_paging,
     check_wheel_and_thumb,
     check_copy_all,
     check_find,
+    check_release_below_the_end,
     check_holds_while_streaming,
 ]
 
