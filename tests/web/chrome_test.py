@@ -12,6 +12,7 @@ import base64
 import datetime
 import os
 import re
+import signal
 import subprocess
 import sys
 import time
@@ -28,6 +29,7 @@ ENDLESS_LISTING = b"y\n5000000\n1\n2147483647\n1\n"
 PHONE = (390, 844)
 MIN_CONTRAST = 4.5
 MIN_TOUCH_PX = 44
+CHECK_SECONDS = 30    # a check that takes longer hangs
 
 
 def restart(browser):
@@ -479,7 +481,12 @@ CHECKS = [
 ]
 
 
+def on_alarm(_signal, _frame):
+    raise TimeoutError(f"no answer in {CHECK_SECONDS} s")
+
+
 def main():
+    signal.signal(signal.SIGALRM, on_alarm)
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     page, program = sys.argv[1:]
@@ -489,11 +496,14 @@ def main():
     try:
         for check in CHECKS:
             started = time.monotonic()
+            signal.alarm(CHECK_SECONDS)
             try:
                 check(browser, program)
+                signal.alarm(0)
                 passed += 1
                 print(f"ok   {check.__name__} ({time.monotonic() - started:.1f} s)", flush=True)
             except Exception as error:  # a failed check, or a browser that broke down
+                signal.alarm(0)
                 failed += 1
                 print(f"FAIL {check.__name__}: {error}"[:2000], flush=True)
                 if not isinstance(error, AssertionError):
