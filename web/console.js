@@ -98,6 +98,7 @@
     const ended = !alive();
     if (next !== 'running') sayOutput();
     nameInput(next === 'waiting');
+    stateText.dataset.state = next;   // its colour (page.css)
     stateText.textContent = next === 'waiting' ? 'Wartet auf Eingabe' :
       next === 'running' ? 'Läuft' :
       next === 'failed' ? 'Fehler: das Programm läuft nicht' :

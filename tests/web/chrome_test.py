@@ -372,6 +372,32 @@ def check_colour_schemes(browser, _):
     assert problems == [] and missing == [], "; ".join(problems) + f"; not in sight: {missing}"
 
 
+def check_failure_colours(browser, _):
+    """A program stopped by a fault (the trap page beside the page): the
+    state says so in a colour of its own, at 4.5:1 in both schemes."""
+    page = browser.url
+    browser.open(os.path.join(os.path.dirname(page), "timerrechner-trap.html"))
+    problems = []
+    try:
+        colours = {}
+        for scheme in ("dark", "light"):
+            emulate(browser, scheme)
+            colours[scheme] = browser.js("return getComputedStyle(document.getElementById('state')).color")
+        browser.press("n", Keys.ENTER)
+        browser.wait_for(lambda: browser.state() == "failed", 10, "the program traps")
+        for scheme in ("dark", "light"):
+            emulate(browser, scheme)
+            measured = browser.js(CONTRASTS, ["#state"])
+            colour = browser.js("return getComputedStyle(document.getElementById('state')).color")
+            if measured.get("#state", 0) < MIN_CONTRAST or colour == colours[scheme]:
+                problems.append(f"{scheme}: the failed state in {colour} (running: {colours[scheme]}), "
+                                f"contrast {measured.get('#state', 0):.2f}")
+    finally:
+        emulate(browser)
+        browser.open(page)
+    assert problems == [], "; ".join(problems)
+
+
 def button_places(browser, before=""):
     return browser.js(before + "return Array.from(document.querySelectorAll('header button'))"
                       ".filter((b) => b.offsetParent !== null)"
@@ -475,6 +501,7 @@ CHECKS = [
     check_bar_rows_by_width,
     check_colour_schemes,
     check_bar_holds_still,
+    check_failure_colours,
     check_forced_colours,
     check_print,
     check_save_name,
