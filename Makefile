@@ -1,12 +1,12 @@
 # Thin front end over CMake: `make run` starts the calculator, `make test`
 # builds everything and runs every test, `make bench` runs the benchmarks,
 # `make web` builds the page (build-web/timerrechner.html) and `make
-# web-test` runs it in headless Chromium.
+# web-test` tests it in each browser engine it finds.
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test bench web web-test clean
+.PHONY: all build run test bench web web-trixie web-test clean
 
 all: build
 
@@ -30,16 +30,24 @@ bench:
 	./build-bench/bench/timerrechner_bench $(BENCH_FLAGS)
 
 # The page, with Emscripten (Debian: emscripten). The browser test compares
-# it with the console program built above.
+# it with the console program built above. With TRIXIE=1 the page is built
+# with Debian 13's Emscripten as well (web-trixie, in a Debian 13 of its
+# own; needs root and debootstrap), and web-test tests both.
 WEB_BUILD ?= build-web
+TRIXIE_BUILD ?= build-web-trixie
+TRIXIE ?=
 web:
 	@command -v emcmake >/dev/null || { echo "make web: needs Emscripten: install the Debian package emscripten" >&2; exit 2; }
-	emcmake cmake -S . -B $(WEB_BUILD) -DTIMERRECHNER_PROGRAM=$(abspath $(BUILD))/timerrechner $(CMAKE_FLAGS)
+	emcmake cmake -S . -B $(WEB_BUILD) -DTIMERRECHNER_PROGRAM=$(abspath $(BUILD))/timerrechner \
+		-DTIMERRECHNER_TRIXIE_PAGE=$(if $(TRIXIE),$(abspath $(TRIXIE_BUILD))/timerrechner.html) $(CMAKE_FLAGS)
 	cmake --build $(WEB_BUILD) --parallel $(JOBS)
 	@echo "The page: $(WEB_BUILD)/timerrechner.html, built with Emscripten $$(cat $(WEB_BUILD)/emscripten-version.txt)"
 
-web-test: build web
+web-trixie:
+	tools/web-build-trixie.sh $(TRIXIE_BUILD)
+
+web-test: build web $(if $(TRIXIE),web-trixie)
 	ctest --test-dir $(WEB_BUILD) --output-on-failure --no-tests=error
 
 clean:
-	rm -rf $(BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD) $(TRIXIE_BUILD)

@@ -41,6 +41,8 @@ async function main() {
       'browser.download.useDownloadDir': true,
       'browser.download.always_ask_before_handling_new_types': false,
       'browser.helperApps.neverAsk.saveToDisk': 'text/plain',
+      // The downloads panel would take the focus from the page.
+      'browser.download.alwaysOpenPanel': false,
     },
   });
   // The tab that is open at the start never has the focus in headless

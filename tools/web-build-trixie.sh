@@ -46,6 +46,6 @@ unshare --mount --fork -- bash -c '
     exec chroot "$root" /usr/bin/env HOME=/build bash -c "
         set -e
         emcmake cmake -S /src -B /build -DTIMERRECHNER_TESTS=OFF > /build/configure.log
-        cmake --build /build --parallel \$(nproc) --target timerrechner_page
-        emcc --version | head -n 1"' bash "$root" "$source_dir" "$build_dir"
-echo "The page: $build_dir/timerrechner.html"
+        cmake --build /build --parallel \$(nproc) --target timerrechner_page timerrechner_trap_page"' \
+    bash "$root" "$source_dir" "$build_dir"
+echo "The page: $build_dir/timerrechner.html, built with Emscripten $(cat "$build_dir/emscripten-version.txt")"

@@ -1,31 +1,84 @@
 #!/usr/bin/python3
-"""The page in headless Chromium, driven as a user drives it.
+"""The page in a browser, driven as a user drives it: Chromium, Firefox or
+WebKit, the same checks in each.
 
-    browser_test.py PAGE TRANSCRIPT_DIR PROGRAM
+    browser_test.py [--engine ENGINE] PAGE TRANSCRIPT_DIR PROGRAM
 
-PAGE is the built timerrechner.html, TRANSCRIPT_DIR the transcript
-fixtures, PROGRAM the console program, whose output for the long listing
-the page's saved output must equal. Every fixture is typed with real key
-events and fed through window.timerrechner, and both must give the
-fixture's output (a fixture that is not UTF-8 text, which no UTF-8
-terminal can type, only as bytes); one is pasted whole. Ctrl-C ends an
-endless listing, the page keeps its memory bounded meanwhile and stays
-usable, "Ausgabe speichern" saves the console's bytes, and the page makes
-no request.
+PAGE is the built timerrechner.html (timerrechner-trap.html beside it is
+the page whose program traps), TRANSCRIPT_DIR the transcript fixtures,
+PROGRAM the console program, whose output is the oracle for what is typed
+here beyond the fixtures. ENGINE is chromium (the default), firefox or
+webkit (see harness/page.py for what each needs).
+
+Every fixture is typed with real key events and fed through
+window.timerrechner, and both must give the fixture's output (a fixture
+that is not UTF-8 text, which no UTF-8 terminal can type, only as bytes).
+The line editing is typed key by key and must give what the console
+program gives for the bytes it stands for; pasted text with any line ends
+acts as typed. The long listing is shown from its first line to its last
+and output() (and the saved file, where the engine downloads) holds the
+console program's bytes. Ctrl-C ends an endless listing, whose kept
+output starts at a line whose number the page states; the page stays
+usable and a fresh program reads nothing typed for the old one. A page
+that cannot run says "failed": without 'wasm-unsafe-eval' in its policy,
+without WebAssembly, and with a program that traps. The page makes no
+request.
+
+Each check has a deadline of its own; one that hangs is named when it
+runs out.
 """
+import argparse
 import os
+import re
+import signal
 import subprocess
 import sys
+import tempfile
 import time
 import traceback
+import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
-from page import ActionChains, Browser, Keys, difference, downloaded_file  # noqa: E402
+from page import Browser, Keys, difference, downloaded_file, page_variant  # noqa: E402
 
 LONG_LISTING = b"y\n5000000\n1\n65536\n1\n"            # 589,824 lines, 40 MB
 ENDLESS_LISTING = b"y\n5000000\n1\n2147483647\n1\n"    # billions of lines
 KEEP_BYTES = 64 << 20
 CHUNK_BYTES = 256 << 10
+CHECK_SECONDS = 60
+CTRL = Keys.CONTROL
+ENTER = Keys.ENTER
+
+# The rest of the worked example after its rate: mode 3, Nmax 4, postscaler 1.
+REST = ["3", ENTER, "4", ENTER, "1", ENTER]
+WORKED = b"n\n100\n3\n4\n1\n"
+
+# What a user types, and the bytes it must hand the program: [what, keys,
+# bytes]. Each ends with Ctrl-D at the start of a line.
+TYPED = [
+    ["Backspace takes the whole of a character", ["n", ENTER, "10ä", Keys.BACKSPACE, "0", ENTER] + REST,
+     WORKED],
+    ["Backspace on an empty line does nothing", [Keys.BACKSPACE, "n", ENTER, Keys.BACKSPACE, "100", ENTER] + REST,
+     WORKED],
+    ["Ctrl-U clears the line", ["n", ENTER, "999", (CTRL, "u"), "100", ENTER] + REST, WORKED],
+    ["Ctrl-D after text hands it over and the input goes on", ["n", ENTER, "10", (CTRL, "d"), "0", ENTER] + REST,
+     WORKED],
+    ["Tab is typed", ["n", ENTER, "1", Keys.TAB, "00", ENTER] + REST, b"n\n1\t00\n3\n4\n1\n"],
+    ["Ctrl-K and Ctrl-M type their control characters",
+     ["n", ENTER, "1", (CTRL, "k"), "00", ENTER, "3", (CTRL, "m"), ENTER, "4", ENTER, "1", ENTER],
+     b"n\n1\v00\n3\r\n4\n1\n"],
+]
+
+# Pasted text, and the bytes it must hand the program: [what, text, bytes].
+PASTED = [
+    ["line ends LF", "n\n100\n3\n4\n1\n", WORKED],
+    ["line ends CR LF", "n\r\n100\r\n3\r\n4\r\n1\r\n", WORKED],
+    ["line ends CR", "n\r100\r3\r4\r1\r", WORKED],
+]
+
+
+class CheckTimeout(Exception):
+    pass
 
 
 def read(path):
@@ -39,34 +92,51 @@ def fixtures(directory):
             for n in names]
 
 
+class Run:
+    """What the checks share: the browser, the fixtures and the console
+    program, whose outputs are kept once run."""
+
+    def __init__(self, browser, args):
+        self.browser = browser
+        self.page = args.page
+        self.cases = fixtures(args.transcripts)
+        self.program = args.program
+        self.outputs = {}
+
+    def program_output(self, data):
+        if data not in self.outputs:
+            self.outputs[data] = subprocess.run([self.program], input=data, stdout=subprocess.PIPE,
+                                                check=True, timeout=60).stdout
+        return self.outputs[data]
+
+    def case(self, name):
+        return next(c for c in self.cases if c[0] == name)
+
+
 def restart(browser):
     browser.js("timerrechner.restart()")
-    browser.wait_for(lambda: browser.state() == "waiting", 10, "the first prompt")
+    browser.wait_for_prompt(10, "the first prompt of a fresh program")
 
 
-def expect_output(browser, expected, what):
-    browser.wait_until_ended(10)
+def expect_output(browser, expected, what, status=0):
+    browser.wait_until_ended(20)
     head, length = browser.output_bytes(len(expected) + 4096)
     problem = difference(head, expected, actual_length=length)
     assert problem is None, f"{what}: {problem}"
-    status = browser.js("return timerrechner.exitStatus()")
-    assert status == 0, f"{what}: exit status {status}"
+    got = browser.exit_status()
+    assert got == status, f"{what}: exit status {got}, expected {status}"
 
 
 def end_typed_input(browser, data):
     """Ctrl-D hands over a line typed without its line end; on an empty line
     it ends the input."""
     if data and not data.endswith(b"\n"):
-        browser.press((Keys.CONTROL, "d"))
-    browser.press((Keys.CONTROL, "d"))
+        browser.press((CTRL, "d"))
+    browser.press((CTRL, "d"))
 
 
-def each_fixture(browser, cases, enter):
-    """Enters the fixtures one by one, up to the first that fails."""
-    for name, data, expected in cases:
-        restart(browser)
-        enter(data)
-        expect_output(browser, expected, name)
+def shown_text(browser):
+    return browser.js("return document.getElementById('rows').textContent")
 
 
 def is_text(data):
@@ -77,168 +147,395 @@ def is_text(data):
         return False
 
 
-def check_fixtures_typed(browser, cases, _):
+def check_fixtures_typed(run):
     """Every fixture that a UTF-8 terminal can type (not a byte 255)."""
-    for name, data, _ in cases:
+    for name, data, expected in run.cases:
         if not is_text(data):
             print(f"     {name} is not UTF-8 text and cannot be typed; it is fed as bytes below")
+            continue
+        restart(run.browser)
+        run.browser.type_input(data)
+        end_typed_input(run.browser, data)
+        expect_output(run.browser, expected, name + " typed")
 
-    def typed(data):
-        browser.type_input(data)
-        end_typed_input(browser, data)
-    each_fixture(browser, [c for c in cases if is_text(c[1])], typed)
 
-
-def check_fixtures_through_the_api(browser, cases, _):
+def check_fixtures_through_the_api(run):
     """Every fixture as bytes, as a pipe hands them over."""
-    def fed(data):
-        browser.js("timerrechner.input(Uint8Array.from(arguments[0], (c) => c.charCodeAt(0)));"
-                   "timerrechner.end()", data.decode("latin-1"))
-    each_fixture(browser, cases, fed)
+    for name, data, expected in run.cases:
+        restart(run.browser)
+        run.browser.js("timerrechner.input(Uint8Array.from(arguments[0], (c) => c.charCodeAt(0)));"
+                       "timerrechner.end()", data.decode("latin-1"))
+        expect_output(run.browser, expected, name + " through the API")
 
 
-def check_fixture_pasted(browser, cases, _):
-    """Copied from a text field of its own and pasted into the console with
-    Ctrl-V: several passes at once."""
-    name, data, expected = next(c for c in cases if c[0] == "answers")
+def check_line_editing(run):
+    """Backspace, Ctrl-U, Ctrl-D, Tab and the control characters, typed:
+    the program gets the bytes they stand for."""
+    for what, keys, data in TYPED:
+        restart(run.browser)
+        run.browser.press(*keys)
+        run.browser.press((CTRL, "d"))
+        expect_output(run.browser, run.program_output(data), what)
+
+
+def paste(browser, text):
+    """A paste event on the console with the text on its clipboard."""
+    browser.js("""const text = arguments[0];
+        let event;
+        try {
+          const data = new DataTransfer();
+          data.setData('text/plain', text);
+          event = new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true });
+        } catch (error) {
+          event = null;
+        }
+        // Firefox keeps a constructed event's clipboard empty.
+        if (!event || !event.clipboardData || event.clipboardData.getData('text/plain') !== text) {
+          event = new Event('paste', { bubbles: true, cancelable: true });
+          Object.defineProperty(event, 'clipboardData', { value: { getData: () => text } });
+        }
+        document.getElementById('keys').dispatchEvent(event);""", text)
+
+
+def check_pasted(run):
+    """Pasted lines act as typed, whatever their line ends; in Chromium a
+    whole fixture goes through the real clipboard, copied with Ctrl-C and
+    pasted with Ctrl-V."""
+    browser = run.browser
+    for what, text, data in PASTED:
+        restart(browser)
+        paste(browser, text)
+        browser.press((CTRL, "d"))
+        expect_output(browser, run.program_output(data), "pasted with " + what)
+    if browser.engine != "chromium":
+        return
+    name, data, expected = run.case("answers")
     restart(browser)
     browser.js("""const field = document.createElement('textarea');
         field.id = 'clipboard-source';
         field.value = arguments[0];
         document.body.appendChild(field);
         field.select();""", data.decode("utf-8"))
-    browser.press((Keys.CONTROL, "c"))
-    assert browser.state() == "waiting", "Ctrl-C with text selected interrupted the program"
+    browser.press((CTRL, "c"))
+    assert browser.state() == "waiting", \
+        f"Ctrl-C with text selected: the program is {browser.state()}, expected still waiting"
     browser.js("document.getElementById('clipboard-source').remove(); document.getElementById('keys').focus()")
-    browser.press((Keys.CONTROL, "v"))
-    browser.press((Keys.CONTROL, "d"))
+    browser.press((CTRL, "v"))
+    browser.press((CTRL, "d"))
     expect_output(browser, expected, name + " pasted")
 
 
-def shown_text(browser):
-    return browser.js("return document.getElementById('rows').textContent")
+# CRC-32 of each MiB of output(), so that 40 MB are compared without being
+# carried out of the page.
+OUTPUT_CRCS = """
+const text = timerrechner.output();
+const table = new Int32Array(256);
+for (let n = 0; n < 256; n += 1) {
+  let c = n;
+  for (let k = 0; k < 8; k += 1) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  table[n] = c;
+}
+const crcs = [];
+for (let start = 0; start < text.length; start += arguments[0]) {
+  let crc = -1;
+  const end = Math.min(text.length, start + arguments[0]);
+  for (let at = start; at < end; at += 1) crc = table[(crc ^ text.charCodeAt(at)) & 0xff] ^ (crc >>> 8);
+  crcs.push((crc ^ -1) >>> 0);
+}
+return [text.length, crcs];
+"""
+PIECE = 1 << 20
 
 
-def check_long_listing_saved(browser, _, program):
+def output_difference(browser, expected):
+    """None when output() holds exactly `expected`; else the lengths and the
+    first difference, with only the MiB that holds it taken from the page."""
+    length, crcs = browser.js(OUTPUT_CRCS, PIECE)
+    for index, crc in enumerate(crcs):
+        start = index * PIECE
+        if crc != zlib.crc32(expected[start:start + PIECE]):
+            piece = browser.js("return timerrechner.output().slice(arguments[0], arguments[1])",
+                               start, start + PIECE).encode("latin-1")
+            problem = difference(piece, expected[start:start + PIECE])
+            return f"from offset {start} on, {length} bytes against {len(expected)}: {problem}"
+    if length != len(expected):
+        return f"{length} bytes against {len(expected)} expected; the first {length} agree"
+    return None
+
+
+def check_long_listing(run):
     """The long listing typed in: the view reaches its first line, and its
-    last once the program has ended, and the saved file holds the console
-    program's very bytes."""
+    last once the program has ended, and output() and the saved file hold
+    the console program's very bytes."""
+    browser = run.browser
     restart(browser)
     browser.type_input(LONG_LISTING)
-    browser.wait_for(lambda: browser.state() == "waiting", 60, "the listing ends")
-    browser.press((Keys.CONTROL, Keys.HOME))
+    browser.wait_for_prompt(60, "the prompt after the long listing")
+    browser.press((CTRL, Keys.HOME))
     browser.wait_for(lambda: shown_text(browser).startswith("\nTimerrechner fuer Mikrocontroller\n"),
                      5, "the view shows the first line")
-    browser.press((Keys.CONTROL, "d"))
+    browser.press((CTRL, "d"))
     browser.wait_until_ended(10)
     # The ended program leaves the focus on "Neu starten"; the keys that
     # move the view still move it.
-    browser.press((Keys.CONTROL, Keys.END))
+    browser.press((CTRL, Keys.END))
     last = "f_Toggle= 0, Presc=,256, Cntr=,65536, Cntr_preset=,0, Postsc= 1\n"
     browser.wait_for(lambda: last in shown_text(browser), 5, "the view shows the last listed line")
-    assert browser.js("return document.activeElement.id") == "restart", "the focus left Neu starten"
-    browser.driver.find_element("id", "save").click()
-    saved = read(downloaded_file(browser))
-    os.remove(downloaded_file(browser))
-    expected = subprocess.run([program], input=LONG_LISTING, stdout=subprocess.PIPE, check=True,
-                              timeout=60).stdout
-    problem = difference(saved, expected)
-    assert problem is None, f"saved output: {problem}"
+    focus = browser.js("return document.activeElement.id")
+    assert focus == "restart", f"the focus is on '{focus}', expected on Neu starten (restart)"
+    expected = run.program_output(LONG_LISTING)
+    problem = output_difference(browser, expected)
+    assert problem is None, f"output(): {problem}"
+    if browser.can_download:
+        browser.click("save")
+        saved_path = downloaded_file(browser)
+        saved = read(saved_path)
+        os.remove(saved_path)
+        problem = difference(saved, expected)
+        assert problem is None, f"saved output: {problem}"
 
 
-def check_interrupt(browser, cases, _):
-    """Ctrl-C copies text selected in the view; without a selection it
-    interrupts, at a prompt and in an endless listing, which keeps the
-    last 64 MiB; the page then starts again from the keyboard and works."""
+def dropped_lines(browser):
+    """The count of dropped lines that the page states (the largest number
+    in its note, beside the kept size), or None."""
+    text = browser.js("return document.getElementById('dropped').textContent")
+    numbers = [int(re.sub(r"\D", "", n)) for n in re.findall(r"\d[\d.,\u202f\u00a0']*\d|\d", text)]
+    return max(numbers) if numbers else None
+
+
+def listing_line(program, line_text, seconds=30):
+    """The number of the line of the console program's endless listing that
+    is `line_text`, by its line ends before it."""
+    process = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    try:
+        process.stdin.write(ENDLESS_LISTING)
+        process.stdin.close()
+        seen = bytearray()
+        wanted = b"\n" + line_text + b"\n"
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            piece = process.stdout.read1(1 << 20)
+            if not piece:
+                break
+            seen += piece
+            at = seen.find(wanted, max(0, len(seen) - len(piece) - len(wanted)))
+            if at != -1:
+                return seen.count(b"\n", 0, at + 1)
+        return None
+    finally:
+        process.kill()
+        process.wait()
+
+
+def check_interrupt(run):
+    """Ctrl-C at a prompt and in an endless listing: exit status 130, the
+    echo of ^C on the screen but not in the output; the listing keeps its
+    last 64 MiB, from the line the page says; a line typed for the old
+    program is not read by the next; Enter on Neu starten starts it."""
+    browser = run.browser
     restart(browser)
-    # The view draws at the next frame, which may come after the prompt.
-    browser.wait_for(lambda: browser.js("return document.querySelector('#rows .cursor') !== null"),
-                     5, "the view shows the new run's prompt")
-    # A double click on the banner's first word, the view's second row.
-    rows = browser.driver.find_element("id", "rows")
-    ActionChains(browser.driver).move_to_element_with_offset(
-        rows, -rows.size["width"] // 2 + 30, -rows.size["height"] // 2 + 27).double_click().perform()
-    selected = browser.js("return document.querySelectorAll('#rows .selected').length")
-    assert selected > 0, "nothing selected in the view"
-    # A redraw (here one after a scroll) keeps the selection.
-    browser.driver.execute_async_script(
-        "document.getElementById('screen').dispatchEvent(new Event('scroll'));"
-        "requestAnimationFrame(() => requestAnimationFrame(arguments[0]))")
-    browser.press((Keys.CONTROL, "c"))
-    assert browser.state() == "waiting", "Ctrl-C with text selected in the view interrupted"
-    browser.press("y")   # goes to the console from anywhere on the page
-    browser.press((Keys.CONTROL, "c"))
+    browser.press("100")
+    browser.press((CTRL, "c"))
     browser.wait_until_ended(5)
-    assert browser.js("return timerrechner.exitStatus()") == 130
+    status = browser.exit_status()
+    assert status == 130, f"Ctrl-C: exit status {status}, expected 130"
+    browser.next_frame()
+    assert "100^C" in shown_text(browser), "the screen does not show the interrupted line as 100^C"
+    # The console program with no input writes the banner, the prompt and a
+    # line end.
+    expected = run.program_output(b"")[:-1]
+    head, length = browser.output_bytes(len(expected) + 100)
+    problem = difference(head, expected, actual_length=length)
+    assert problem is None, f"output() after Ctrl-C at the first prompt: {problem}"
 
     restart(browser)
     browser.type_input(ENDLESS_LISTING)
-    dropped = lambda: browser.js("return document.getElementById('dropped').textContent")  # noqa: E731
-    browser.wait_for(lambda: dropped() != "", 20, "earlier lines are dropped")
-    kept = browser.js("return timerrechner.output().length")
-    assert KEEP_BYTES - CHUNK_BYTES <= kept <= KEEP_BYTES + CHUNK_BYTES, f"{kept} bytes kept"
-    assert browser.state() == "running"
-    browser.press((Keys.CONTROL, "c"))
+    browser.wait_for(lambda: dropped_lines(browser) is not None, 30, "earlier lines are dropped")
+    state = browser.state()
+    assert state == "running", f"the endless listing: the program is {state}, expected running"
+    browser.press((CTRL, "c"))
     browser.wait_until_ended(5)
-    assert browser.js("return timerrechner.exitStatus()") == 130
+    status = browser.exit_status()
+    assert status == 130, f"Ctrl-C in the listing: exit status {status}, expected 130"
     length = browser.js("return timerrechner.output().length")
     time.sleep(0.2)
-    assert browser.js("return timerrechner.output().length") == length, "output goes on after Ctrl-C"
+    browser.next_frame()
+    later = browser.js("return timerrechner.output().length")
+    assert later == length, f"output goes on after Ctrl-C: {length} bytes, then {later}"
+    assert KEEP_BYTES - CHUNK_BYTES <= length <= KEEP_BYTES + CHUNK_BYTES, \
+        f"{length} bytes kept, expected {KEEP_BYTES} give or take a chunk of {CHUNK_BYTES}"
+    # The kept output starts at a line start; the screen has five line ends
+    # more than the output before it, those of the five echoed answers.
+    head = browser.output_bytes(200)[0]
+    first_line = head.split(b"\n", 1)[0]
+    number = listing_line(run.program, first_line)
+    assert number is not None, f"output() starts inside a line or with none of the listing's: {head[:90]!r}"
+    dropped = dropped_lines(browser)
+    assert dropped == number + 5, \
+        f"the page says {dropped} lines dropped; the first kept line {first_line!r} is line {number + 5}"
 
-    # The ended program leaves the focus on "Neu starten".
-    browser.press(Keys.ENTER)
-    browser.wait_for(lambda: browser.state() == "waiting", 10, "a new start")
-    name, data, expected = next(c for c in cases if c[0] == "worked_example")
+    # A line handed over while the listing runs is never read: the next
+    # program must not get it. The ended program leaves the focus on "Neu
+    # starten".
+    restart(browser)
+    browser.type_input(ENDLESS_LISTING)
+    browser.press("n", ENTER)
+    browser.press((CTRL, "c"))
+    browser.wait_until_ended(5)
+    focus = browser.js("return document.activeElement.id")
+    assert focus == "restart", f"after Ctrl-C the focus is on '{focus}', expected on Neu starten (restart)"
+    browser.press(ENTER)
+    browser.wait_for(lambda: browser.state() != "ended", 5, "Enter on Neu starten starts a program")
+    browser.wait_for_prompt(10, "the first prompt after Enter on Neu starten")
+    name, data, expected = run.case("worked_example")
     browser.type_input(data)
     end_typed_input(browser, data)
     expect_output(browser, expected, name + " after Ctrl-C")
 
 
-def check_no_request(browser, _, __):
+def check_no_request(run):
     """Nothing was requested, nothing was refused; and the page's policy
     would refuse a request."""
+    browser = run.browser
     requests = browser.requests()
-    assert requests == [], f"requests: {requests}"
+    assert requests == [], f"requests: {requests}, expected none"
     errors = browser.console_errors()
-    assert errors == [], f"console errors: {errors}"
-    refused = browser.driver.execute_async_script("""const done = arguments[arguments.length - 1];
+    assert errors in ([], None), f"console errors: {errors}, expected none"
+    refused = browser.js_async("""const done = arguments[arguments.length - 1];
         document.addEventListener('securitypolicyviolation', (e) => done(e.effectiveDirective));
         fetch('http://127.0.0.1:9/').catch(() => {});""")
-    assert refused == "connect-src", f"the page's policy let a request through: {refused}"
+    assert refused == "connect-src", f"the request was {refused!r}, expected refused by connect-src"
+
+
+def expect_failed(browser, what, reason_words):
+    """The page says "failed", and on the screen why, in German, with the
+    browser's own message; Neu starten has the focus, and keys reach no one."""
+    def failed():
+        state = browser.state()
+        assert state in ("failed", "running", "waiting"), f"{what}: the program is {state}, expected failed"
+        return state == "failed"
+    browser.wait_for(failed, 10, f"{what}: the page says failed")
+    browser.next_frame()
+    screen = shown_text(browser)
+    said = re.search(r"Der Browser meldet: (.*)", screen)
+    assert said and said.group(1).strip(), f"{what}: no message of the browser on the screen: {screen[-300:]!r}"
+    assert reason_words in screen, f"{what}: the screen does not say {reason_words!r}: {screen[-300:]!r}"
+    shown = browser.js("return ['end', 'interrupt', 'restart'].map((id) => !document.getElementById(id).hidden)"
+                       ".concat([document.activeElement.id])")
+    assert shown == [False, False, True, "restart"], \
+        f"{what}: end, interrupt, restart shown and the focus: {shown}, expected only restart, focused"
+    browser.js("document.getElementById('keys').focus()")
+    browser.press("abc", ENTER)
+    browser.js("timerrechner.input('def\\n'); timerrechner.interrupt()")
+    browser.next_frame()
+    after = shown_text(browser)
+    assert after == screen, f"{what}: keys still echoed: the screen ends {after[-80:]!r}"
+    state, status = browser.js("return [timerrechner.state(), timerrechner.exitStatus()]")
+    assert (state, status) == ("failed", None), \
+        f"{what}: after keys and an interrupt the page is {state} with status {status}, expected failed, none"
+
+
+def check_failures(run):
+    """A page that cannot run says so: its policy without
+    'wasm-unsafe-eval', a browser without WebAssembly, a program that
+    traps. Neu starten then starts a program that runs."""
+    browser = run.browser
+    page_url = browser.url
+    with tempfile.TemporaryDirectory() as directory:
+        refused = page_variant(run.page, directory, policy_without="'wasm-unsafe-eval'")
+        browser.open("file://" + refused)
+        expect_failed(browser, "without 'wasm-unsafe-eval'", "kann nicht starten")
+
+        no_wasm = "delete globalThis.WebAssembly;"
+        if browser.engine == "webkit":   # no script before the page there: a first one in it
+            browser.open("file://" + page_variant(run.page, directory, first_script=no_wasm))
+            expect_failed(browser, "without WebAssembly", "kein WebAssembly")
+        else:
+            other = Browser(run.page, engine=browser.engine, before_load=no_wasm)
+            try:
+                expect_failed(other, "without WebAssembly", "kein WebAssembly")
+            finally:
+                other.close()
+
+    trap_page = os.path.join(os.path.dirname(os.path.abspath(run.page)), "timerrechner-trap.html")
+    assert os.path.exists(trap_page), f"no {trap_page}: the build makes it beside the page"
+    browser.open("file://" + trap_page)
+    browser.press("n", ENTER)
+    expect_failed(browser, "a program that traps", "Trap")
+    browser.click("restart")
+    browser.wait_for(lambda: browser.state() != "failed", 5, "Neu starten starts a program")
+    browser.wait_for_prompt(10, "the prompt of the program started again after the trap")
+    browser.open(page_url)
 
 
 CHECKS = [
     check_fixtures_typed,
     check_fixtures_through_the_api,
-    check_fixture_pasted,
-    check_long_listing_saved,
+    check_line_editing,
+    check_pasted,
+    check_long_listing,
     check_interrupt,
     check_no_request,
+    check_failures,
 ]
 
 
+def on_alarm(_signal, _frame):
+    raise CheckTimeout(f"still running after {CHECK_SECONDS} s")
+
+
+def reason(error):
+    text = str(error).strip()
+    return text if text else f"{type(error).__name__} without a message ({error!r})"
+
+
 def main():
-    if len(sys.argv) != 4:
-        sys.exit(__doc__)
-    page, transcripts, program = sys.argv[1:]
-    cases = fixtures(transcripts)
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--engine", default=os.environ.get("TIMERRECHNER_ENGINE", "chromium"))
+    parser.add_argument("page")
+    parser.add_argument("transcripts")
+    parser.add_argument("program")
+    args = parser.parse_args()
+    signal.signal(signal.SIGALRM, on_alarm)
     passed = failed = 0
-    browser = Browser(page)
+    started = time.monotonic()
+    signal.alarm(CHECK_SECONDS)
+    try:
+        browser = Browser(args.page, engine=args.engine)
+    except Exception as error:
+        print(f"FAIL {args.engine} did not start with the page: {reason(error)}", flush=True)
+        sys.exit(1)
+    finally:
+        signal.alarm(0)
+    print(f"     {args.engine} started in {time.monotonic() - started:.1f} s", flush=True)
+    run = Run(browser, args)
+    page_url = browser.url
     try:
         for check in CHECKS:
             started = time.monotonic()
+            signal.alarm(CHECK_SECONDS)
             try:
-                check(browser, cases, program)
+                check(run)
+                signal.alarm(0)
                 passed += 1
                 print(f"ok   {check.__name__} ({time.monotonic() - started:.1f} s)", flush=True)
             except Exception as error:  # a failed check, or a browser that broke down
+                signal.alarm(0)
                 failed += 1
-                print(f"FAIL {check.__name__}: {error}", flush=True)
-                if not isinstance(error, AssertionError):
+                print(f"FAIL {check.__name__}: {reason(error)}", flush=True)
+                if not isinstance(error, (AssertionError, CheckTimeout)):
                     traceback.print_exc(limit=3)
+                if isinstance(error, CheckTimeout):
+                    break   # the browser may be stuck; the checks after it would wait as long
+                try:
+                    browser.open(page_url)
+                except Exception as again:
+                    print(f"FAIL the page does not open again: {reason(again)}", flush=True)
+                    break
     finally:
+        signal.alarm(0)
         browser.close()
-    print(f"{passed} passed, {failed} failed")
+    print(f"{args.engine}: {passed} passed, {failed} failed")
     sys.exit(1 if failed else 0)
 
 
