@@ -246,6 +246,13 @@ def check_wheel_and_thumb(browser, program):
     ActionChains(browser.driver).scroll_from_origin(origin, 0, -5 * int(geo["row"])).perform()
     browser.wait_for(lambda: shown_rows(browser)[0] == lines[first], 5, "the wheel moves back")
 
+    # The bar's arrow at its bottom: a few lines on.
+    browser.press((Keys.CONTROL, Keys.HOME))
+    pointer(browser, geo["scrollbar"], geo["bottom"] - 4).click().perform()
+    browser.wait_for(lambda: shown_rows(browser)[0] != lines[0], 5, "a click on the arrow moves the view")
+    moved = index[shown_rows(browser)[0]] if shown_rows(browser)[0] in index else lines.index(shown_rows(browser)[0])
+    assert 1 <= moved <= 3, f"a click on the arrow: to line {moved}"
+
     # The track clicked below the thumb: a screen on, less a little.
     browser.press((Keys.CONTROL, Keys.HOME))
     pointer(browser, geo["scrollbar"], geo["bottom"] - 20).click().perform()
