@@ -28,7 +28,6 @@
 //   view.positionAt(x, y)      the byte nearest the place (client pixels)
 //   view.topPosition()         where the first row in sight starts
 //   view.following()           whether the view follows the end
-//   view.rowsInSight()
 //   view.setFilter(search)     shows only the lines of `search` (null: all)
 //   view.filter()
 //   view.setMarks(search, current)
@@ -487,7 +486,6 @@ function createView(parts) {
     positionAt,
     topPosition: () => top,
     showPosition,
-    rowsInSight: () => { if (!geometry) measure(); return geometry.rows; },
     following: () => following,
     topDropped: () => dropped,
     setFilter: (search) => { filter = search; shownKey = null; requestDraw(); },
