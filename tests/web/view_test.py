@@ -427,6 +427,8 @@ def check_find(browser, program):
     browser.press((Keys.SHIFT, Keys.ENTER), (Keys.SHIFT, Keys.ENTER))
     assert find_state(browser)[:2] == [f"{count} von {count}", [text]], "Shift-Enter: the previous match"
     assert shown_rows(browser) != second
+    browser.press((Keys.CONTROL, "g"))   # past the last: the first again
+    assert find_state(browser)[0] == f"1 von {count}", "Ctrl-G: not the next match"
     browser.press(Keys.BACKSPACE)   # fewer letters, more matches
     assert find_state(browser)[0].endswith(f" von {screen.count(text[:-1])}")
     browser.press(",")
@@ -443,6 +445,8 @@ def check_find(browser, program):
 
     browser.driver.find_element("id", "find-open").click()
     assert find_state(browser)[2:] == ["find-text", False], "Suchen: no find field"
+    browser.press(Keys.ESCAPE, (Keys.CONTROL, Keys.SHIFT, "f"))
+    assert find_state(browser)[2:] == ["find-text", False], "Ctrl-Shift-F: no find field"
     browser.press(Keys.ESCAPE)
 
 
