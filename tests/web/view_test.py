@@ -485,6 +485,13 @@ def check_narrow_screen(program):
             frame(browser)
             assert view_state(browser) == before, "a tap moved the view"
             assert browser.js("return document.activeElement.id") == "keys", "a tap left the console"
+        # A typed line that fills its row puts the cursor on the next one.
+        prompt = shown_rows(browser)[-1][:-1]   # less the cursor
+        browser.press("x" * (columns - len(prompt) % columns))
+        rows = shown_rows(browser)
+        assert len(rows[-2]) == columns and rows[-2].endswith("x") and rows[-1] == " ", \
+            f"the cursor of a full row: {rows[-2:]}"
+        browser.press((Keys.CONTROL, "u"))
     finally:
         browser.close()
 
