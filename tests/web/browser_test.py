@@ -46,6 +46,9 @@ ENDLESS_LISTING = b"y\n5000000\n1\n2147483647\n1\n"    # billions of lines
 KEEP_BYTES = 64 << 20
 CHUNK_BYTES = 256 << 10
 CHECK_SECONDS = 60
+# The whole run ends itself within this, before CTest's timeout of 120 s
+# would end it without naming the check that ran.
+RUN_SECONDS = 110
 CTRL = Keys.CONTROL
 ENTER = Keys.ENTER
 
@@ -166,6 +169,16 @@ def check_fixtures_through_the_api(run):
         run.browser.js("timerrechner.input(Uint8Array.from(arguments[0], (c) => c.charCodeAt(0)));"
                        "timerrechner.end()", data.decode("latin-1"))
         expect_output(run.browser, expected, name + " through the API")
+
+
+def check_long_line(run):
+    """A line longer than the program's reads, handed over whole: the
+    program reads all of it (a number of 20,000 digits, 100 with its
+    leading zeros)."""
+    data = b"n\n" + b"0" * 20000 + b"100\n3\n4\n1\n"
+    restart(run.browser)
+    run.browser.js("timerrechner.input(arguments[0]); timerrechner.end()", data.decode("ascii"))
+    expect_output(run.browser, run.program_output(data), "a line of 20,000 digits")
 
 
 def check_line_editing(run):
@@ -303,24 +316,31 @@ def dropped_lines(browser):
     return max(numbers) if numbers else None
 
 
-def listing_line(program, line_text, seconds=30):
+def listing_line(program, line_text, limit=4 << 30, seconds=30):
     """The number of the line of the console program's endless listing that
-    is `line_text`, by its line ends before it."""
+    is `line_text`, by its line ends before it; None when it is not in the
+    first `limit` bytes. Only the last few bytes read are kept."""
     process = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
     try:
         process.stdin.write(ENDLESS_LISTING)
         process.stdin.close()
-        seen = bytearray()
         wanted = b"\n" + line_text + b"\n"
+        carried = b""      # the end of what was read before, for a line across two reads
+        line_ends = 0      # line ends before `carried`
+        read_bytes = 0
         deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
+        while read_bytes < limit and time.monotonic() < deadline:
             piece = process.stdout.read1(1 << 20)
             if not piece:
                 break
-            seen += piece
-            at = seen.find(wanted, max(0, len(seen) - len(piece) - len(wanted)))
+            read_bytes += len(piece)
+            window = carried + piece
+            at = window.find(wanted)
             if at != -1:
-                return seen.count(b"\n", 0, at + 1)
+                return line_ends + window.count(b"\n", 0, at + 1)
+            keep = len(wanted) - 1
+            line_ends += window.count(b"\n", 0, len(window) - keep)
+            carried = window[len(window) - keep:]
         return None
     finally:
         process.kill()
@@ -340,7 +360,8 @@ def check_interrupt(run):
     status = browser.exit_status()
     assert status == 130, f"Ctrl-C: exit status {status}, expected 130"
     browser.next_frame()
-    assert "100^C" in shown_text(browser), "the screen does not show the interrupted line as 100^C"
+    screen = shown_text(browser)
+    assert "100^C" in screen, f"the screen shows {screen[-80:]!r}, expected the interrupted line as 100^C"
     # The console program with no input writes the banner, the prompt and a
     # line end.
     expected = run.program_output(b"")[:-1]
@@ -471,6 +492,7 @@ def check_failures(run):
 CHECKS = [
     check_fixtures_typed,
     check_fixtures_through_the_api,
+    check_long_line,
     check_line_editing,
     check_pasted,
     check_long_listing,
@@ -481,7 +503,13 @@ CHECKS = [
 
 
 def on_alarm(_signal, _frame):
-    raise CheckTimeout(f"still running after {CHECK_SECONDS} s")
+    raise CheckTimeout("still running at its deadline "
+                       f"({CHECK_SECONDS} s a check, {RUN_SECONDS} s the whole run)")
+
+
+def deadline(run_started):
+    """Seconds for the next check: its own deadline, or what the run has left."""
+    return max(1, min(CHECK_SECONDS, int(RUN_SECONDS - (time.monotonic() - run_started))))
 
 
 def reason(error):
@@ -498,7 +526,7 @@ def main():
     args = parser.parse_args()
     signal.signal(signal.SIGALRM, on_alarm)
     passed = failed = 0
-    started = time.monotonic()
+    started = run_started = time.monotonic()
     signal.alarm(CHECK_SECONDS)
     try:
         browser = Browser(args.page, engine=args.engine)
@@ -513,7 +541,7 @@ def main():
     try:
         for check in CHECKS:
             started = time.monotonic()
-            signal.alarm(CHECK_SECONDS)
+            signal.alarm(deadline(run_started))
             try:
                 check(run)
                 signal.alarm(0)
