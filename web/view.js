@@ -28,7 +28,6 @@
 //   view.positionAt(x, y)      the byte nearest the place (client pixels)
 //   view.topPosition()         where the first row in sight starts
 //   view.following()           whether the view follows the end
-//   view.rowsInSight()
 //   view.setFilter(search)     shows only the lines of `search` (null: all)
 //   view.filter()
 //   view.setMarks(search, current)
@@ -169,10 +168,17 @@ function createView(parts) {
     return whole;
   }
 
-  function rowStarts(bytes) {
+  function rowStarts(line, bytes) {
     const starts = [0];
     for (let at = rowEnd(bytes, 0, geometry.columns); at < bytes.length;
       at = rowEnd(bytes, at, geometry.columns)) starts.push(at);
+    // The line being typed that fills its last row: the cursor stands at
+    // the start of the next, as a terminal's does.
+    const last = starts[starts.length - 1];
+    if (bytes.length > last && typedPart(line) !== null &&
+        rowText(bytes, last, bytes.length, 0, geometry.columns).column >= geometry.columns) {
+      starts.push(bytes.length);
+    }
     return starts;
   }
 
@@ -188,7 +194,7 @@ function createView(parts) {
     let line = lastLine();
     let need = geometry.rows;
     while (line) {
-      const starts = rowStarts(lineBytes(line));
+      const starts = rowStarts(line, lineBytes(line));
       if (starts.length >= need) return line[0] + starts[starts.length - need];
       need -= starts.length;
       const before = previousLine(line);
@@ -204,7 +210,7 @@ function createView(parts) {
     if (!geometry) measure();
     let line = lineRangeAt(top);
     if (!line) return;
-    let starts = rowStarts(lineBytes(line));
+    let starts = rowStarts(line, lineBytes(line));
     let row = rowIndex(starts, line, top);
     let left = count;
     while (left > 0) {
@@ -213,7 +219,7 @@ function createView(parts) {
         const after = nextLine(line);
         if (!after) break;
         line = after;
-        starts = rowStarts(lineBytes(line));
+        starts = rowStarts(line, lineBytes(line));
         row = 0;
       }
       left -= 1;
@@ -224,7 +230,7 @@ function createView(parts) {
         const before = previousLine(line);
         if (!before) break;
         line = before;
-        starts = rowStarts(lineBytes(line));
+        starts = rowStarts(line, lineBytes(line));
         row = starts.length - 1;
       }
       left += 1;
@@ -259,7 +265,7 @@ function createView(parts) {
     if (!geometry) measure();
     const line = lineRangeAt(position);
     if (!line) return;
-    const starts = rowStarts(lineBytes(line));
+    const starts = rowStarts(line, lineBytes(line));
     top = line[0] + starts[rowIndex(starts, line, position)];
     following = false;
     dropped = false;
@@ -351,7 +357,7 @@ function createView(parts) {
     const drawn = [];
     if (line) {
       let bytes = lineBytes(line);
-      let starts = rowStarts(bytes);
+      let starts = rowStarts(line, bytes);
       let row = rowIndex(starts, line, top);
       top = line[0] + starts[row];
       while (drawn.length < geometry.rows + 1) {
@@ -363,7 +369,7 @@ function createView(parts) {
           line = nextLine(line);
           if (!line) break;
           bytes = lineBytes(line);
-          starts = rowStarts(bytes);
+          starts = rowStarts(line, bytes);
           row = 0;
         }
       }
@@ -487,7 +493,6 @@ function createView(parts) {
     positionAt,
     topPosition: () => top,
     showPosition,
-    rowsInSight: () => { if (!geometry) measure(); return geometry.rows; },
     following: () => following,
     topDropped: () => dropped,
     setFilter: (search) => { filter = search; shownKey = null; requestDraw(); },

@@ -246,6 +246,13 @@ def check_wheel_and_thumb(browser, program):
     ActionChains(browser.driver).scroll_from_origin(origin, 0, -5 * int(geo["row"])).perform()
     browser.wait_for(lambda: shown_rows(browser)[0] == lines[first], 5, "the wheel moves back")
 
+    # The bar's arrow at its bottom: a few lines on.
+    browser.press((Keys.CONTROL, Keys.HOME))
+    pointer(browser, geo["scrollbar"], geo["bottom"] - 4).click().perform()
+    browser.wait_for(lambda: shown_rows(browser)[0] != lines[0], 5, "a click on the arrow moves the view")
+    moved = index[shown_rows(browser)[0]] if shown_rows(browser)[0] in index else lines.index(shown_rows(browser)[0])
+    assert 1 <= moved <= 3, f"a click on the arrow: to line {moved}"
+
     # The track clicked below the thumb: a screen on, less a little.
     browser.press((Keys.CONTROL, Keys.HOME))
     pointer(browser, geo["scrollbar"], geo["bottom"] - 20).click().perform()
@@ -420,6 +427,8 @@ def check_find(browser, program):
     browser.press((Keys.SHIFT, Keys.ENTER), (Keys.SHIFT, Keys.ENTER))
     assert find_state(browser)[:2] == [f"{count} von {count}", [text]], "Shift-Enter: the previous match"
     assert shown_rows(browser) != second
+    browser.press((Keys.CONTROL, "g"))   # past the last: the first again
+    assert find_state(browser)[0] == f"1 von {count}", "Ctrl-G: not the next match"
     browser.press(Keys.BACKSPACE)   # fewer letters, more matches
     assert find_state(browser)[0].endswith(f" von {screen.count(text[:-1])}")
     browser.press(",")
@@ -436,6 +445,8 @@ def check_find(browser, program):
 
     browser.driver.find_element("id", "find-open").click()
     assert find_state(browser)[2:] == ["find-text", False], "Suchen: no find field"
+    browser.press(Keys.ESCAPE, (Keys.CONTROL, Keys.SHIFT, "f"))
+    assert find_state(browser)[2:] == ["find-text", False], "Ctrl-Shift-F: no find field"
     browser.press(Keys.ESCAPE)
 
 
@@ -474,6 +485,13 @@ def check_narrow_screen(program):
             frame(browser)
             assert view_state(browser) == before, "a tap moved the view"
             assert browser.js("return document.activeElement.id") == "keys", "a tap left the console"
+        # A typed line that fills its row puts the cursor on the next one.
+        prompt = shown_rows(browser)[-1][:-1]   # less the cursor
+        browser.press("x" * (columns - len(prompt) % columns))
+        rows = shown_rows(browser)
+        assert len(rows[-2]) == columns and rows[-2].endswith("x") and rows[-1] == " ", \
+            f"the cursor of a full row: {rows[-2:]}"
+        browser.press((Keys.CONTROL, "u"))
     finally:
         browser.close()
 
