@@ -25,6 +25,7 @@ import select
 import shutil
 import subprocess
 import tempfile
+import threading
 import time
 
 from selenium import webdriver
@@ -119,7 +120,7 @@ class Browser:
                    node, bridge, firefox, profile, self.downloads, str(width), str(height)]
         self._firefox = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                          stderr=open(os.path.join(self.profile, "firefox.log"), "wb"),
-                                         start_new_session=True)
+                                         process_group=0)
         ready = self._firefox_answer(START_SECONDS, "Firefox starts")
         if ready != "ready":
             raise AssertionError(f"Firefox did not start: {ready!r}")
@@ -172,7 +173,7 @@ class Browser:
                                        "-screen", "0", f"{width + 200}x{height + 200}x24"],
                                       pass_fds=(write_end,),
                                       stderr=open(os.path.join(self.profile, "xvfb.log"), "wb"),
-                                      start_new_session=True)
+                                      process_group=0)
         os.close(write_end)
         with os.fdopen(read_end, "rb") as said:
             readable, _, _ = select.select([said], [], [], 20)
@@ -196,10 +197,18 @@ class Browser:
         self.wait_for(lambda: self.js("return typeof timerrechner === 'object' && timerrechner.state()")
                       in ("waiting", "ended", "failed"), 30, "the program starts")
 
-    def close(self):
+    def close(self, seconds=20):
+        """Ends the browser; one that does not end in `seconds` (a driver
+        stuck in a script, say) is killed, with every process that uses
+        its profile."""
+        timer = threading.Timer(seconds, self._kill)
+        timer.start()
         try:
             if self.driver is not None:
-                self.driver.quit()
+                try:
+                    self.driver.quit()
+                except Exception:  # a driver that was killed, or had died
+                    self._kill()
             if self._firefox is not None:
                 try:
                     self._firefox.stdin.write(b'{"op": "close"}\n')
@@ -209,9 +218,23 @@ class Browser:
                     pass
                 stop_group(self._firefox)
         finally:
+            timer.cancel()
             if self._xvfb is not None:
                 stop_group(self._xvfb)
             shutil.rmtree(self.profile, ignore_errors=True)
+
+    def _kill(self):
+        service = getattr(self.driver, "service", None)
+        process = getattr(service, "process", None)
+        if process is not None and process.poll() is None:
+            process.kill()
+        for entry in os.listdir("/proc"):
+            try:
+                with open(f"/proc/{entry}/cmdline", "rb") as f:
+                    if self.profile.encode() in f.read():
+                        os.kill(int(entry), 9)
+            except (OSError, ValueError):
+                continue   # not a process, or one that ended meanwhile
 
     # ------------------------------------------------------------ driving
 
@@ -346,7 +369,7 @@ class Browser:
 
 
 def stop_group(process):
-    """Ends a process that was started in a session of its own, with all
+    """Ends a process that was started in a process group of its own, with all
     it started."""
     if process.poll() is None:
         try:

@@ -40,7 +40,6 @@ async function main() {
       'browser.download.folderList': 2,
       'browser.download.useDownloadDir': true,
       'browser.download.always_ask_before_handling_new_types': false,
-      'browser.helperApps.neverAsk.saveToDisk': 'text/plain',
       // The downloads panel would take the focus from the page.
       'browser.download.alwaysOpenPanel': false,
     },

@@ -43,7 +43,7 @@ unshare --mount --fork -- bash -c '
     mount --bind "$build_dir" "$root/build"
     mount --rbind /proc "$root/proc"
     mount --rbind /dev "$root/dev"
-    exec chroot "$root" /usr/bin/env HOME=/build bash -c "
+    exec chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/build LANG=C.UTF-8 bash -c "
         set -e
         emcmake cmake -S /src -B /build -DTIMERRECHNER_TESTS=OFF > /build/configure.log
         cmake --build /build --parallel \$(nproc) --target timerrechner_page timerrechner_trap_page"' \
