@@ -25,6 +25,7 @@ import select
 import shutil
 import subprocess
 import tempfile
+import threading
 import time
 
 from selenium import webdriver
@@ -196,10 +197,18 @@ class Browser:
         self.wait_for(lambda: self.js("return typeof timerrechner === 'object' && timerrechner.state()")
                       in ("waiting", "ended", "failed"), 30, "the program starts")
 
-    def close(self):
+    def close(self, seconds=20):
+        """Ends the browser; one that does not end in `seconds` (a driver
+        stuck in a script, say) is killed, with every process that uses
+        its profile."""
+        timer = threading.Timer(seconds, self._kill)
+        timer.start()
         try:
             if self.driver is not None:
-                self.driver.quit()
+                try:
+                    self.driver.quit()
+                except Exception:  # a driver that was killed, or had died
+                    self._kill()
             if self._firefox is not None:
                 try:
                     self._firefox.stdin.write(b'{"op": "close"}\n')
@@ -209,9 +218,23 @@ class Browser:
                     pass
                 stop_group(self._firefox)
         finally:
+            timer.cancel()
             if self._xvfb is not None:
                 stop_group(self._xvfb)
             shutil.rmtree(self.profile, ignore_errors=True)
+
+    def _kill(self):
+        service = getattr(self.driver, "service", None)
+        process = getattr(service, "process", None)
+        if process is not None and process.poll() is None:
+            process.kill()
+        for entry in os.listdir("/proc"):
+            try:
+                with open(f"/proc/{entry}/cmdline", "rb") as f:
+                    if self.profile.encode() in f.read():
+                        os.kill(int(entry), 9)
+            except (OSError, ValueError):
+                continue   # not a process, or one that ended meanwhile
 
     # ------------------------------------------------------------ driving
 
