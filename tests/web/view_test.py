@@ -6,10 +6,12 @@ holds a scrolled-back view while output streams in, selects and copies
 over more than a screen, finds, shows only the lines with a match, and
 wraps lines on a narrow screen.
 
-    view_test.py PAGE PROGRAM
+    view_test.py [--engine ENGINE] PAGE PROGRAM
 
 PROGRAM is the console program: what the view shows is its output with
-the typed lines echoed after their prompts.
+the typed lines echoed after their prompts. ENGINE is chromium (the
+default: every check), firefox or webkit (the checks that keys alone
+drive: paging, finding, holding still).
 """
 import hashlib
 import os
@@ -78,8 +80,7 @@ def run_listing(browser, typed):
 
 def frame(browser):
     """Waits for two frames: the view has drawn what came before."""
-    browser.driver.execute_async_script(
-        "requestAnimationFrame(() => requestAnimationFrame(arguments[arguments.length - 1]))")
+    browser.next_frame()
 
 
 def shown_rows(browser):
@@ -287,7 +288,7 @@ def check_holds_while_streaming(browser, program):
     # dropped within a fraction of a second, so the view is watched frame
     # by frame, from within the page.
     browser.press(Keys.PAGE_UP)
-    frames = browser.driver.execute_async_script("""const done = arguments[arguments.length - 1];
+    frames = browser.js_async("""const done = arguments[arguments.length - 1];
         const seen = [];
         function look() {
           seen.push([document.getElementById('rows').textContent,
@@ -433,17 +434,18 @@ def check_find(browser, program):
     assert find_state(browser)[0].endswith(f" von {screen.count(text[:-1])}")
     browser.press(",")
 
-    browser.driver.find_element("id", "find-filter").click()
+    browser.click("find-filter")
     matching = [line for line in screen.split("\n") if text in line]
     assert shown_rows(browser)[:count] == matching, "nur Trefferzeilen: not the lines with a match"
-    browser.press((Keys.CONTROL, "a"), (Keys.CONTROL, "c"))
-    expect_copy(browser, "".join(line + "\n" for line in matching), "the lines with a match")
-    browser.driver.find_element("id", "find-text").click()
+    if browser.engine == "chromium":   # the clipboard is read in Chromium
+        browser.press((Keys.CONTROL, "a"), (Keys.CONTROL, "c"))
+        expect_copy(browser, "".join(line + "\n" for line in matching), "the lines with a match")
+    browser.click("find-text")
     browser.press(Keys.ESCAPE)
     assert find_state(browser)[1:] == [[], "keys", True], "Escape: the find is not closed"
     assert len(shown_rows(browser)) > count, "after the find: not all lines"
 
-    browser.driver.find_element("id", "find-open").click()
+    browser.click("find-open")
     assert find_state(browser)[2:] == ["find-text", False], "Suchen: no find field"
     browser.press(Keys.ESCAPE, (Keys.CONTROL, Keys.SHIFT, "f"))
     assert find_state(browser)[2:] == ["find-text", False], "Ctrl-Shift-F: no find field"
@@ -510,14 +512,26 @@ CHECKS = [
 ]
 
 
+# What keys alone do, in every engine; the rest uses Chromium's mouse,
+# clipboard and screen sizes.
+KEY_CHECKS = [check_paging, check_find, check_holds_while_streaming]
+
+
 def main():
-    if len(sys.argv) != 3:
+    arguments = sys.argv[1:]
+    engine = "chromium"
+    if arguments[:1] == ["--engine"]:
+        engine, arguments = arguments[1], arguments[2:]
+    if len(arguments) != 2:
         sys.exit(__doc__)
-    page, program = sys.argv[1:]
+    page, program = arguments
     only = os.environ.get("VIEW_TEST_ONLY")
     passed = failed = 0
-    browser = Browser(page, width=1366, height=768, engine="chromium")
-    checks = [(check, (browser, program)) for check in CHECKS] + [(check_narrow_screen, (program,))]
+    browser = Browser(page, width=1366, height=768, engine=engine)
+    if engine == "chromium":
+        checks = [(check, (browser, program)) for check in CHECKS] + [(check_narrow_screen, (program,))]
+    else:
+        checks = [(check, (browser, program)) for check in CHECKS if check in KEY_CHECKS]
     try:
         for check, arguments in checks:
             if only and only not in check.__name__:
@@ -534,7 +548,7 @@ def main():
                     traceback.print_exc(limit=3)
     finally:
         browser.close()
-    print(f"{passed} passed, {failed} failed")
+    print(f"{engine}: {passed} passed, {failed} failed")
     sys.exit(1 if failed else 0)
 
 
