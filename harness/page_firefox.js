@@ -44,22 +44,30 @@ async function main() {
       'browser.download.alwaysOpenPanel': false,
     },
   });
-  // The tab that is open at the start never has the focus in headless
-  // Firefox; a new one brought to the front has.
-  const page = await browser.newPage();
-  await page.bringToFront();
-  await page.setViewport({ width: Number(width), height: Number(height) });
+  let page = null;
   let pageUrl = null;
-  let preloaded = false;
   const requests = [];
   const errors = [];
-  page.on('request', (request) => {
-    if (request.url() !== pageUrl) requests.push(request.url().slice(0, 100));
-  });
-  page.on('console', (message) => {
-    if (message.type() === 'error') errors.push(message.text());
-  });
-  page.on('pageerror', (error) => errors.push(String(error)));
+
+  // Each page opens in a new tab: the tab that is open at the start never
+  // has the focus in headless Firefox, and one that lost it (to a key that
+  // left the page, say) does not get it back; a new one brought to the
+  // front has it.
+  async function newTab(beforeLoad) {
+    const old = page;
+    page = await browser.newPage();
+    await page.bringToFront();
+    if (old !== null) await old.close();
+    await page.setViewport({ width: Number(width), height: Number(height) });
+    if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
+    page.on('request', (request) => {
+      if (request.url() !== pageUrl) requests.push(request.url().slice(0, 100));
+    });
+    page.on('console', (message) => {
+      if (message.type() === 'error') errors.push(message.text());
+    });
+    page.on('pageerror', (error) => errors.push(String(error)));
+  }
 
   const call = (script, args) => `(function () {\n${script}\n}).apply(null, ${JSON.stringify(args)})`;
   const callAsync = (script, args) =>
@@ -67,11 +75,8 @@ async function main() {
 
   const handlers = {
     async open({ url, before_load: beforeLoad }) {
-      if (beforeLoad && !preloaded) {
-        await page.evaluateOnNewDocument(beforeLoad);
-        preloaded = true;
-      }
       pageUrl = url;
+      await newTab(beforeLoad);
       requests.length = 0;
       errors.length = 0;
       await page.goto(url, { waitUntil: 'load' });
