@@ -10,8 +10,13 @@ The long listing is every combination of a 16-bit timer in mode 1
 last Enter to the first frame after the one that shows its last line.
 The page's memory is its renderer process's (resident, and the peak).
 Key presses go to the page every 20 ms during 5 s of an endless listing;
-a key's wait is from its event's time stamp to its handler. Nothing is
-checked: the figures are printed.
+a key's wait is from its event's time stamp to its handler. In the long
+listing, each key typed into the find field (Ctrl-F, then
+"Cntr=,1000,") is timed from its event's time stamp to the frame that
+shows the count of matches; Ctrl-A and Ctrl-C, the copy of all its
+lines, from the keydown of the C to the next frame, and the save from
+the click to the finished download. Nothing is checked: the figures are
+printed.
 """
 import os
 import statistics
@@ -19,7 +24,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
-from page import Browser, Keys, renderer_memory_kib  # noqa: E402
+from page import Browser, Keys, downloaded_file, renderer_memory_kib  # noqa: E402
 
 LAST_LINE = "f_Toggle= 0, Presc=,256, Cntr=,65536, Cntr_preset=,0, Postsc= 1\n"
 
@@ -89,6 +94,65 @@ def keys_during_endless_listing(page, seconds=5):
         browser.close()
 
 
+# Times each key of the find field to the frame after its handler, and
+# the copy from the keydown of its C to the frame after.
+FIND_PROBE = """
+window.findProbe = {keys: [], copy: 0};
+document.getElementById('find-text').addEventListener('input', (event) => {
+  const stamp = event.timeStamp;
+  requestAnimationFrame(() => findProbe.keys.push([performance.now() - stamp,
+    document.getElementById('find-count').textContent]));
+});
+addEventListener('keydown', (event) => {
+  if (event.ctrlKey && event.key === 'c') {
+    const stamp = event.timeStamp;
+    requestAnimationFrame(() => { findProbe.copy = performance.now() - stamp; });
+  }
+}, true);
+"""
+
+
+def find_and_copy(page, text="Cntr=,1000,"):
+    """The long listing, then a search typed key by key, a copy of all and
+    a save: the slowest key's time and its count, the copy's time and
+    length, the save's time."""
+    browser = Browser(page, width=1366, height=768)
+    try:
+        browser.type_input(b"y\n5000000\n1\n65536\n1\n")
+        browser.wait_for(lambda: browser.state() == "waiting" and browser.js(
+            "return timerrechner.output().endsWith('(y/n)')"), 60, "the listing ends")
+        browser.js(FIND_PROBE)
+        browser.press((Keys.CONTROL, "f"))
+        for character in text:
+            browser.press(character)
+        browser.wait_for(lambda: len(browser.js("return findProbe.keys")) == len(text), 10, "the search")
+        keys = browser.js("return findProbe.keys")
+        browser.press(Keys.ESCAPE)
+        browser.wait_for(lambda: browser.js("return document.activeElement.id") == "keys", 5, "the console")
+        browser.press((Keys.CONTROL, "a"))
+        browser.press((Keys.CONTROL, "c"))
+        browser.wait_for(lambda: browser.js("return findProbe.copy") > 0, 30, "the copy")
+        copy = browser.js("return findProbe.copy")
+        browser.js("""const field = document.createElement('textarea');
+            document.body.appendChild(field);
+            window.pastedLength = -1;
+            field.addEventListener('paste', (event) => {
+              window.pastedLength = event.clipboardData.getData('text/plain').length;
+              event.preventDefault();
+            });
+            field.focus();""")
+        browser.press((Keys.CONTROL, "v"))
+        browser.wait_for(lambda: browser.js("return window.pastedLength") >= 0, 30, "the paste")
+        copied = browser.js("return window.pastedLength")
+        started = time.monotonic()
+        browser.driver.find_element("id", "save").click()
+        downloaded_file(browser)
+        saved = (time.monotonic() - started) * 1000
+        return max(keys), keys[-1][1], copy, copied, saved
+    finally:
+        browser.close()
+
+
 def mib(kib):
     return f"{kib / 1024:.0f} MiB"
 
@@ -113,6 +177,15 @@ def main():
           f"for the next frame; longest frame gap {probe['longestFrameGap']:.0f} ms; renderer "
           f"{mib(memory[0])}, peak {mib(memory[1])}")
     print(f"  {dropped}")
+    finds = []
+    for _ in range(runs):
+        slowest, count, copy, copied, saved = find_and_copy(page)
+        finds.append((slowest[0], copy, saved))
+        print(f"  find in the long listing: slowest key {slowest[0]:.0f} ms ({slowest[1]}), "
+              f"\"{count}\" at the last; copy of all {copied:,} characters {copy:.0f} ms; save {saved:.0f} ms")
+    print(f"find in the long listing, a key to the count shown: median {statistics.median(f[0] for f in finds):.0f} ms; "
+          f"copy of all its lines: median {statistics.median(f[1] for f in finds):.0f} ms, "
+          f"the save {statistics.median(f[2] for f in finds):.0f} ms, over {runs} runs")
 
 
 if __name__ == "__main__":

@@ -1,28 +1,113 @@
 #!/usr/bin/python3
-"""The README's picture of the page: headless Chromium in the middle of a
-listing that never ends (every combination of Nmax 2147483647).
+"""The README's pictures of the page, taken in headless Chromium:
 
-    tools/page-screenshot.py PAGE PNG     # e.g. build-web/timerrechner.html doc/page.png
+    page.png            a listing that never ends (every combination of Nmax 2147483647)
+    page-search.png     a search for 1 kHz with only the lines that match
+    page-selection.png  lines selected with the mouse, in the light colours
+    page-phone.png      a phone, 390 px wide, with a touch screen, at a prompt
+
+    tools/page-screenshot.py PAGE [DIRECTORY]    # e.g. build-web/timerrechner.html doc
+
+DIRECTORY is doc/ by default.
 """
+import base64
 import os
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
-from page import Browser, Keys  # noqa: E402
+from page import ActionChains, Browser, Keys  # noqa: E402
+
+ENDLESS_LISTING = b"y\n5000000\n1\n2147483647\n1\n"
+EXACT_LISTING = b"n\n5000000\n1\n65536\n1\n"    # the exact solutions of 5 MHz, a 16-bit timer
+
+
+def emulate(browser, scheme="dark", phone=None):
+    browser.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
+        "features": [{"name": "prefers-color-scheme", "value": scheme}]})
+    if phone:
+        browser.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": phone[0], "height": phone[1], "deviceScaleFactor": 1, "mobile": True})
+        browser.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True})
+    else:
+        browser.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+        browser.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
+
+
+def fresh_start(browser):
+    browser.js("timerrechner.restart()")
+    browser.wait_for(lambda: browser.state() == "waiting", 10, "the first prompt")
+
+
+def shoot(browser, path, width, height):
+    """The top left of the page, `width` by `height` CSS pixels."""
+    time.sleep(0.3)
+    shot = browser.driver.execute_cdp_cmd("Page.captureScreenshot", {
+        "format": "png", "clip": {"x": 0, "y": 0, "width": width, "height": height, "scale": 1}})
+    with open(path, "wb") as f:
+        f.write(base64.b64decode(shot["data"]))
+    print(f"{path}: {os.path.getsize(path) // 1024} KiB")
+
+
+def endless_listing(browser, path):
+    emulate(browser, "dark")
+    fresh_start(browser)
+    browser.type_input(ENDLESS_LISTING)
+    browser.wait_for(lambda: browser.js("return timerrechner.output().length") > 8 << 20, 30,
+                     "the listing is under way")
+    shoot(browser, path, 1240, 240)
+    browser.press((Keys.CONTROL, "c"))
+
+
+def search(browser, path):
+    emulate(browser, "dark")
+    fresh_start(browser)
+    browser.type_input(EXACT_LISTING)
+    browser.wait_for(lambda: browser.state() == "waiting", 30, "the listing ends")
+    browser.press((Keys.CONTROL, "f"), "f_Toggle= 1000,", Keys.ENTER, Keys.ENTER)
+    browser.driver.find_element("id", "find-filter").click()
+    shoot(browser, path, 1240, 150)
+    browser.driver.find_element("id", "find-close").click()
+
+
+def selection(browser, path):
+    emulate(browser, "light")
+    try:
+        fresh_start(browser)
+        browser.type_input(EXACT_LISTING)
+        browser.wait_for(lambda: browser.state() == "waiting", 30, "the listing ends")
+        screen = browser.driver.find_element("id", "screen")
+        box = browser.js("return document.getElementById('screen').getBoundingClientRect().toJSON()")
+        # From the middle of a line near the top to the end of a line further down.
+        ActionChains(browser.driver).move_to_element_with_offset(
+            screen, 130 - box["width"] // 2, 4 * 18 + 9 - box["height"] // 2).click_and_hold() \
+            .move_by_offset(500, 7 * 18).release().perform()
+        shoot(browser, path, 760, 280)
+    finally:
+        emulate(browser)
+
+
+def phone(browser, path):
+    emulate(browser, "dark", phone=(390, 600))
+    try:
+        fresh_start(browser)
+        browser.type_input(b"y\n5000000\n1\n256\n1\n5")
+        browser.wait_for(lambda: browser.state() == "waiting", 30, "the listing ends")
+        shoot(browser, path, 390, 600)
+    finally:
+        emulate(browser)
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (2, 3):
         sys.exit(__doc__)
-    browser = Browser(sys.argv[1], width=960, height=600)
+    directory = sys.argv[2] if len(sys.argv) == 3 else "doc"
+    browser = Browser(sys.argv[1], width=1240, height=600, engine="chromium")
     try:
-        browser.type_input(b"y\n5000000\n1\n2147483647\n1\n")
-        browser.wait_for(lambda: browser.js("return timerrechner.output().length") > 8 << 20, 30,
-                         "the listing is under way")
-        time.sleep(0.5)
-        browser.driver.save_screenshot(sys.argv[2])
-        browser.press((Keys.CONTROL, "c"))
+        endless_listing(browser, os.path.join(directory, "page.png"))
+        search(browser, os.path.join(directory, "page-search.png"))
+        selection(browser, os.path.join(directory, "page-selection.png"))
+        phone(browser, os.path.join(directory, "page-phone.png"))
     finally:
         browser.close()
 

@@ -18,9 +18,6 @@
   const CHUNK_BYTES = 256 * 1024;
   // The longest the program runs before the page gets a turn.
   const TURN_MS = 16;
-  // Past this the scroll height stands for the lines in proportion; browsers
-  // cap the height of an element at some millions of pixels.
-  const MAX_SCROLL_PX = 8000000;
   const INTERRUPT_STATUS = 130;   // what a shell reports after Ctrl-C
 
   const screenBox = document.getElementById('screen');
@@ -33,8 +30,16 @@
   const interruptButton = document.getElementById('interrupt');
   const saveButton = document.getElementById('save');
   const restartButton = document.getElementById('restart');
+  const readerLog = document.getElementById('said');
+  const findButton = document.getElementById('find-open');
+  const find = document.getElementById('find');
+  const findText = document.getElementById('find-text');
+  const findCount = document.getElementById('find-count');
+  const findFilter = document.getElementById('find-filter');
+  const findPrevious = document.getElementById('find-previous');
+  const findNextButton = document.getElementById('find-next');
+  const findClose = document.getElementById('find-close');
 
-  const decoder = new TextDecoder('utf-8');
   const encoder = new TextEncoder();
 
   // ------------------------------------------------------------ the screen
@@ -43,91 +48,26 @@
 
   // ------------------------------------------------------------ the view
 
-  const lineHeight = parseFloat(getComputedStyle(rows).lineHeight) || 18;
-  let following = true;   // the view stays at the end while output comes
-  let ownScrollTop = -1;   // where the view last scrolled itself
-  let drawPending = false;
-  let shownRows = null;      // what the rows show: the lines, and the line being
-  let shownEditing = null;   // typed (null when the view does not reach the end)
+  const view = createView({
+    store, box: screenBox, spacer, rows,
+    editing: () => (alive() ? line.shownLine() : null),
+    drawn: () => { showDropped(); showCount(); },
+  });
+  const requestDraw = view.requestDraw;
 
-  function requestDraw() {
-    if (drawPending) return;
-    drawPending = true;
-    requestAnimationFrame(draw);
+  // The console's input takes the focus without moving the view.
+  function focusKeys() {
+    keys.focus({ preventScroll: true });
   }
 
-  function draw() {
-    drawPending = false;
-    const lineCount = store.keptLines();
-    const fullHeight = lineCount * lineHeight;
-    const height = Math.min(fullHeight, MAX_SCROLL_PX);
-    const viewHeight = screenBox.clientHeight;
-    spacer.style.height = height + 'px';
-    if (following) {
-      screenBox.scrollTop = height;
-      ownScrollTop = screenBox.scrollTop;
-    }
-    const maxTop = Math.max(0, height - viewHeight);
-    const top = Math.min(screenBox.scrollTop, maxTop);
-    const visible = Math.ceil(viewHeight / lineHeight) + 1;
-    let first;
-    let offset;
-    if (height === fullHeight) {
-      first = Math.floor(top / lineHeight);
-      offset = first * lineHeight;
-    } else {
-      first = maxTop === 0 ? 0 : Math.round(top / maxTop * Math.max(0, lineCount - visible + 1));
-      offset = top;
-    }
-    const count = Math.min(visible, lineCount - first);
-    const from = store.lineStart(store.droppedLines() + first);
-    const pieces = store.pieces(from, from + 4096 * visible);
-    let text = '';
-    for (const piece of pieces) text += decoder.decode(piece, { stream: true });
-    text += decoder.decode();
-    const lines = text.split('\n', count).join('\n');
-    const editing = first + count === lineCount && alive() ? line.shownLine() : null;
-    rows.style.transform = 'translateY(' + offset + 'px)';
-    // A draw that changes nothing keeps the rows, and with them text the
-    // user has selected in the view.
-    if (lines !== shownRows || editing !== shownEditing) {
-      shownRows = lines;
-      shownEditing = editing;
-      rows.textContent = lines;
-      if (editing !== null) {
-        rows.appendChild(document.createTextNode(editing));
-        const cursor = document.createElement('span');
-        cursor.className = 'cursor';
-        cursor.textContent = ' ';
-        rows.appendChild(cursor);
-      }
-    }
+  function showDropped() {
     const droppedLines = store.droppedLines();
-    droppedText.textContent = droppedLines === 0 ? '' :
+    let text = droppedLines === 0 ? '' :
       'Ältere Ausgabe verworfen: die Seite behält die letzten ' + KEEP_WORDS + ', ' +
       droppedLines.toLocaleString('de-DE') + ' frühere Zeilen sind nicht mehr da.';
+    if (view.topDropped()) text += ' Die Zeilen, die hier standen, sind verworfen: die Ansicht zeigt die älteste behaltene.';
+    if (droppedText.textContent !== text) droppedText.textContent = text;
   }
-
-  function scrollPages(pages) {
-    following = false;
-    screenBox.scrollTop += pages * (screenBox.clientHeight - lineHeight);
-    requestDraw();
-  }
-
-  function scrollToEnd(end) {
-    following = end;
-    screenBox.scrollTop = end ? screenBox.scrollHeight : 0;
-    requestDraw();
-  }
-
-  // The view follows the output until the user scrolls away from its end.
-  screenBox.addEventListener('scroll', () => {
-    if (screenBox.scrollTop !== ownScrollTop) {
-      following = screenBox.scrollTop + screenBox.clientHeight >= screenBox.scrollHeight - lineHeight;
-    }
-    requestDraw();
-  });
-  new ResizeObserver(requestDraw).observe(screenBox);
 
   // ------------------------------------------------------------ the program
 
@@ -156,6 +96,9 @@
   function setState(next) {
     state = next;
     const ended = !alive();
+    if (next !== 'running') sayOutput();
+    nameInput(next === 'waiting');
+    stateText.dataset.state = next;   // its colour (page.css)
     stateText.textContent = next === 'waiting' ? 'Wartet auf Eingabe' :
       next === 'running' ? 'Läuft' :
       next === 'failed' ? 'Fehler: das Programm läuft nicht' :
@@ -190,7 +133,10 @@
   }
 
   function pageWrite(stream, at, size) {
-    store.append(heap().subarray(at, at + size), stream !== 1);
+    const bytes = heap().subarray(at, at + size);
+    const linesBefore = store.totalLines();
+    store.append(bytes, stream !== 1);
+    if (stream === 1) hearOutput(bytes, store.totalLines() - linesBefore);
     requestDraw();
     return performance.now() - lastTurn >= TURN_MS ? 1 : 0;
   }
@@ -221,9 +167,11 @@
     reader = null;
     turnWaiter = null;
     status = null;
-    following = true;
+    view.setSelection(0, 0);
+    view.follow();
+    forgetHeard();
     setState('running');
-    keys.focus();
+    focusKeys();
     const callbacks = {
       pageRead: (at, size) => thisRun === run ? pageRead(at, size) : new Promise(() => {}),
       pageWrite: (stream, at, size) => thisRun === run ? pageWrite(stream, at, size) : 1,
@@ -315,10 +263,11 @@
 
   // ------------------------------------------------------------ the keys
 
-  // After typing, the view goes back to the line being typed.
+  // After typing, the view goes back to the line being typed, and a
+  // selection is let go, as in terminals: Ctrl-C then interrupts again.
   function typed() {
-    following = true;
-    requestDraw();
+    view.setSelection(0, 0);
+    view.follow();
   }
 
   // Input through the page's API: text as typed, bytes as a pipe hands them over.
@@ -335,29 +284,58 @@
     requestDraw();
   }
 
+  function isTextField(element) {
+    return element instanceof HTMLTextAreaElement ||
+      (element instanceof HTMLInputElement && ['text', 'search'].includes(element.type));
+  }
+
   function plainKey(event) {
     return !event.isComposing && !event.altKey && !event.metaKey;
   }
 
   // The keys that move the view: Ctrl-Home and Ctrl-End to its first and
-  // last line, PageUp and PageDown a page. True when the key was one.
+  // last line, PageUp and PageDown (also with Shift) a screen less a row,
+  // Ctrl-Shift-Up and Ctrl-Shift-Down a row. True when the key was one.
   function viewKey(event) {
     if (!plainKey(event)) return false;
-    if (event.ctrlKey && event.key === 'Home') scrollToEnd(false);
-    else if (event.ctrlKey && event.key === 'End') scrollToEnd(true);
-    else if (!event.ctrlKey && event.key === 'PageUp') scrollPages(-1);
-    else if (!event.ctrlKey && event.key === 'PageDown') scrollPages(1);
+    const ctrl = event.ctrlKey;
+    if (ctrl && !event.shiftKey && event.key === 'Home') view.toStart();
+    else if (ctrl && !event.shiftKey && event.key === 'End') view.toEnd();
+    else if (!ctrl && event.key === 'PageUp') view.page(-1);
+    else if (!ctrl && event.key === 'PageDown') view.page(1);
+    else if (ctrl && event.shiftKey && event.key === 'ArrowUp') view.moveRows(-1);
+    else if (ctrl && event.shiftKey && event.key === 'ArrowDown') view.moveRows(1);
     else return false;
     event.preventDefault();
     return true;
   }
 
-  // Ctrl-C copies while text is selected, and interrupts otherwise.
+  function hasSelection() {
+    const [start, end] = view.selection();
+    return start < end;
+  }
+
+  // The page's own keys: copying, selecting all, finding. True when the
+  // key was one of them.
+  function pageKey(event) {
+    if (!plainKey(event) || !event.ctrlKey) return false;
+    const key = event.key.toLowerCase();
+    if (key === 'c' && !hasSelection() && String(window.getSelection()) !== '') return true;
+    if (key === 'c' && (event.shiftKey || hasSelection())) {
+      copySelection();
+      if (!event.shiftKey) view.setSelection(0, 0);
+    } else if (key === 'a') selectAll();
+    else if (key === 'f') openFind();
+    else if (key === 'g') findNext(event.shiftKey ? -1 : 1);
+    else return false;
+    event.preventDefault();
+    return true;
+  }
+
   function onKey(event) {
-    if (!plainKey(event) || viewKey(event)) return;
-    const copying = event.ctrlKey && event.key.toLowerCase() === 'c' &&
-      String(window.getSelection()) !== '';
-    if (copying || !alive()) return;
+    if ((event.target === keys && leaveKey(event)) || !plainKey(event) || viewKey(event) ||
+      pageKey(event)) return;
+    if (!alive()) return;
     const action = line.key(event.key, event.ctrlKey);
     if (action === null) return;
     event.preventDefault();
@@ -369,6 +347,7 @@
   // What reaches the text field otherwise: composed and dictated text.
   keys.addEventListener('input', (event) => {
     if (event.isComposing) return;
+    if (standIn) { dropStandIn(); return; }
     typeInput(keys.value);
     keys.value = '';
   });
@@ -377,43 +356,397 @@
     keys.value = '';
   });
   // Pasted lines act as typed ones, whatever line ends they came with.
+  // The find field takes its own.
   document.addEventListener('paste', (event) => {
+    if (event.target !== keys && isTextField(event.target)) return;
     event.preventDefault();
     if (!alive()) return;
     line.paste(event.clipboardData.getData('text/plain'));
     typed();
   });
-  screenBox.addEventListener('mouseup', () => {
-    if (String(window.getSelection()) === '') keys.focus();
-  });
-  // Keys pressed elsewhere on the page (after selecting text in the view)
-  // go to the console. On a button, only the keys that move the view do:
-  // the rest are the button's, and the focus stays there (on "Neu
-  // starten" once the program has ended, so that Enter starts it again).
+  // Keys pressed elsewhere on the page go to the console, but those of a
+  // text field (the find field's among them). On a button or a switch,
+  // only the keys that move the view and the page's own do: the rest are
+  // theirs, and the focus stays there (on "Neu starten" once the program
+  // has ended, so that Enter starts it again).
   document.addEventListener('keydown', (event) => {
-    if (event.target === keys) return;
-    if (event.target instanceof HTMLButtonElement) {
-      viewKey(event);
+    if (event.target === keys || isTextField(event.target)) return;
+    if (event.target instanceof HTMLButtonElement || event.target instanceof HTMLInputElement) {
+      if (!viewKey(event)) pageKey(event);
       return;
     }
     onKey(event);
-    if (event.defaultPrevented) keys.focus();
+    if (event.defaultPrevented && document.activeElement !== findText) focusKeys();
   });
+
+  // ------------------------------------------------------------ focus
+
+  // Escape and then Tab leave the console for the buttons, as in code
+  // editors (Shift-Tab for the last of them); Tab alone types a tab. True
+  // when the key was one of the two.
+  let escaped = false;
+
+  function leaveKey(event) {
+    if (['Shift', 'Control', 'Alt', 'Meta'].includes(event.key)) return false;
+    const wasEscaped = escaped;
+    escaped = event.key === 'Escape' && !event.ctrlKey && !event.altKey && !event.metaKey;
+    if (escaped) return true;
+    if (!wasEscaped || event.key !== 'Tab' || event.ctrlKey || event.altKey || event.metaKey) return false;
+    const buttons = Array.from(document.querySelectorAll('header button'))
+      .filter((button) => button.offsetParent !== null);
+    if (buttons.length === 0) return false;
+    event.preventDefault();
+    buttons[event.shiftKey ? buttons.length - 1 : 0].focus();
+    return true;
+  }
+
+  // The cursor shows whether the console has the focus (page.css).
+  keys.addEventListener('focus', () => screenBox.classList.add('focused'));
+  keys.addEventListener('blur', () => {
+    screenBox.classList.remove('focused');
+    escaped = false;
+  });
+
+  // Where an on-screen keyboard overlays the page instead of resizing it,
+  // the page takes the height of what is left in sight, so that the line
+  // being typed stays above the keyboard.
+  if (window.visualViewport) {
+    const fitPage = () => {
+      const unzoomed = Math.abs(visualViewport.scale - 1) < 0.01;
+      document.documentElement.style.height = unzoomed ? visualViewport.height + 'px' : '';
+    };
+    visualViewport.addEventListener('resize', fitPage);
+    fitPage();
+  }
+
+  // Printed, the view is laid out without the height that stands for all
+  // the lines (page.css), which scrolls its box to the top: afterwards the
+  // box goes back to where it was, and the view with it.
+  let printedAt = null;
+  window.addEventListener('beforeprint', () => { printedAt = screenBox.scrollTop; });
+  window.addEventListener('afterprint', () => {
+    if (printedAt === null) return;
+    screenBox.scrollTop = printedAt;
+    printedAt = null;
+  });
+
+  // ------------------------------------------------------------ what a screen reader hears
+
+  // The log (#said, role "log") takes the program's output in pieces: each
+  // time the program waits for input or ends, what it wrote since, when
+  // that is a few lines; for more, how many lines it wrote and the last of
+  // them, the prompt. The input field is named by the prompt that waits.
+  const SAID_LINES = 24;         // more lines are summed up
+  const SAID_BYTES = 4096;       // and so is a longer text
+  const SAID_ENTRIES = 32;       // the log keeps the newest entries only
+  const TAIL_BYTES = 512;        // enough for the last line, the prompt
+  const decoder = new TextDecoder('utf-8');
+  const heardHead = new Uint8Array(SAID_BYTES);
+  const heardTail = new Uint8Array(TAIL_BYTES);
+  let heardBytes = 0;    // standard output since the last entry
+  let heardLines = 0;    // its line ends
+  let tailUsed = 0;      // the last bytes of standard output, of any entry
+
+  function forgetHeard() {
+    heardBytes = 0;
+    heardLines = 0;
+    tailUsed = 0;
+    readerLog.textContent = '';
+  }
+
+  function hearOutput(bytes, lineEnds) {
+    if (heardBytes < SAID_BYTES) heardHead.set(bytes.subarray(0, SAID_BYTES - heardBytes), heardBytes);
+    heardBytes += bytes.length;
+    heardLines += lineEnds;
+    const length = Math.min(bytes.length, TAIL_BYTES);
+    const kept = Math.min(tailUsed, TAIL_BYTES - length);
+    heardTail.copyWithin(0, tailUsed - kept, tailUsed);
+    heardTail.set(bytes.subarray(bytes.length - length), kept);
+    tailUsed = kept + length;
+  }
+
+  // The last line of the output with something on it.
+  function lastLine() {
+    const lines = decoder.decode(heardTail.subarray(0, tailUsed)).split('\n');
+    for (let at = lines.length - 1; at >= 0; at -= 1) {
+      if (lines[at].trim() !== '') return lines[at].trim();
+    }
+    return '';
+  }
+
+  function sayOutput() {
+    if (heardBytes === 0) return;
+    const text = heardLines <= SAID_LINES && heardBytes <= SAID_BYTES ?
+      decoder.decode(heardHead.subarray(0, heardBytes)) :
+      heardLines.toLocaleString('de-DE') + (heardLines === 1 ? ' Zeile' : ' Zeilen') +
+        ' ausgegeben\n' + lastLine();
+    heardBytes = 0;
+    heardLines = 0;
+    const entry = document.createElement('p');
+    entry.textContent = text;
+    readerLog.appendChild(entry);
+    while (readerLog.childElementCount > SAID_ENTRIES) readerLog.firstElementChild.remove();
+  }
+
+  function nameInput(waiting) {
+    keys.setAttribute('aria-label', (waiting && lastLine()) || 'Eingabe');
+  }
 
   // ------------------------------------------------------------ buttons
 
+  // A save is named with its date and time, by the local clock:
+  // timerrechner-ausgabe-2026-12-21_06-15-42.txt.
+  function saveName(when) {
+    const two = (n) => String(n).padStart(2, '0');
+    return 'timerrechner-ausgabe-' + when.getFullYear() + '-' + two(when.getMonth() + 1) + '-' +
+      two(when.getDate()) + '_' + two(when.getHours()) + '-' + two(when.getMinutes()) + '-' +
+      two(when.getSeconds()) + '.txt';
+  }
+
+  // ------------------------------------------------------------ selecting
+
+  // The text being copied, for the copy event that execCommand raises.
+  let copying = null;
+
+  function currentFilter() {
+    return view.filter();
+  }
+
+  function copySelection() {
+    const [start, end] = view.selection();
+    if (start >= end) return;
+    copying = selectedText(store, start, end, currentFilter());
+    const copied = document.execCommand('copy');
+    // A browser that raised no copy event is asked through its clipboard.
+    if (!copied && copying !== null && navigator.clipboard) navigator.clipboard.writeText(copying);
+    copying = null;
+  }
+
+  // Every copy while the view holds a selection copies it: the keys, and
+  // the browser's own copy (its menu).
+  document.addEventListener('copy', (event) => {
+    if (copying === null && (event.target === findText ||
+        (event.target !== keys && String(window.getSelection()) !== ''))) return;
+    const [start, end] = view.selection();
+    const text = copying !== null ? copying :
+      start < end ? selectedText(store, start, end, currentFilter()) : null;
+    if (text === null) return;
+    event.clipboardData.setData('text/plain', text);
+    event.preventDefault();
+    copying = null;
+  });
+
+  function selectAll() {
+    view.setSelection(store.keptStart(), store.totalBytes());
+  }
+
+  // A press and a drag: by characters, or by words or lines after a double
+  // or triple click. `anchor` is what the press took, [start, end).
+  let drag = null;
+  let anchor = [0, 0];
+  let pointer = null;
+  let edgeTimer = 0;
+
+  function unitAround(position, clicks) {
+    if (clicks === 2) return wordAround(store, position);
+    if (clicks >= 3) return lineAround(store, position);
+    return [position, position];
+  }
+
+  function selectTo(position) {
+    const [start, end] = unitAround(position, drag ? drag.clicks : 1);
+    if (start < anchor[0]) view.setSelection(start, anchor[1]);
+    else view.setSelection(anchor[0], Math.max(end, anchor[1]));
+  }
+
+  // Past the view's top or bottom edge, the view scrolls on while the
+  // button is held, faster the farther the pointer is.
+  function scrollAtEdge() {
+    if (!drag || !pointer) return;
+    const box = screenBox.getBoundingClientRect();
+    const beyond = pointer.y < box.top ? pointer.y - box.top :
+      pointer.y > box.bottom ? pointer.y - box.bottom : 0;
+    if (beyond === 0) return;
+    view.moveRows(Math.sign(beyond) * Math.max(1, Math.round(Math.abs(beyond) / 20)));
+    view.draw();
+    selectTo(view.positionAt(pointer.x, pointer.y));
+  }
+
+  screenBox.addEventListener('mousedown', (event) => {
+    if (event.button !== 0) return;
+    // The scroll bar is the browser's.
+    if (event.clientX - screenBox.getBoundingClientRect().left >= screenBox.clientWidth) return;
+    event.preventDefault();
+    focusKeys();
+    const position = view.positionAt(event.clientX, event.clientY);
+    const clicks = Math.min(3, event.detail || 1);
+    if (event.shiftKey && clicks === 1) {
+      drag = { clicks: 1 };
+      selectTo(position);
+    } else {
+      drag = { clicks };
+      anchor = unitAround(position, clicks);
+      view.setSelection(anchor[0], anchor[1]);
+    }
+    pointer = { x: event.clientX, y: event.clientY };
+    edgeTimer = setInterval(scrollAtEdge, 50);
+  });
+
+  document.addEventListener('mousemove', (event) => {
+    if (!drag) return;
+    pointer = { x: event.clientX, y: event.clientY };
+    selectTo(view.positionAt(event.clientX, event.clientY));
+  });
+
+  document.addEventListener('mouseup', () => {
+    if (!drag) return;
+    drag = null;
+    clearInterval(edgeTimer);
+  });
+
+  // The browser's menu offers to copy only where it sees text selected: at
+  // a right click on a selection the input field moves under the pointer
+  // and holds the head of it, selected; the copy event then copies all of
+  // it. The field goes back at the next key or press.
+  let standIn = false;
+
+  function dropStandIn() {
+    if (!standIn) return;
+    standIn = false;
+    keys.value = '';
+    keys.style.left = '';
+    keys.style.top = '';
+  }
+
+  screenBox.addEventListener('mousedown', (event) => {
+    if (event.button !== 2 || !hasSelection()) return;
+    event.preventDefault();   // the focus stays in the field
+    const [start, end] = view.selection();
+    standIn = true;
+    keys.style.left = event.clientX + 'px';
+    keys.style.top = event.clientY + 'px';
+    keys.value = selectedText(store, start, Math.min(end, start + 256), currentFilter());
+    focusKeys();
+    keys.select();
+  });
+  document.addEventListener('mousedown', (event) => { if (event.button !== 2) dropStandIn(); }, true);
+  document.addEventListener('keydown', dropStandIn, true);
+  // A cut from the menu copies, and leaves the typed line alone.
+  document.addEventListener('cut', (event) => {
+    if (event.target !== keys) return;
+    event.preventDefault();
+    const [start, end] = view.selection();
+    if (start < end) event.clipboardData.setData('text/plain', selectedText(store, start, end, currentFilter()));
+  });
+
+  // ------------------------------------------------------------ finding
+
+  const search = createSearch(store);
+  let currentMatch = -1;
+
+  function showCount() {
+    const count = search.count();
+    let text = '';
+    if (search.text() !== '') {
+      const total = count.toLocaleString('de-DE') + (search.complete() ? '' : '+');
+      text = count === 0 ? 'keine Treffer' : (currentMatch + 1).toLocaleString('de-DE') + ' von ' + total;
+    }
+    if (findCount.textContent !== text) findCount.textContent = text;
+  }
+
+  function openFind() {
+    if (find.hidden) search.prepare();
+    find.hidden = false;
+    findText.focus();
+    findText.select();
+  }
+
+  function closeFind() {
+    find.hidden = true;
+    findFilter.checked = false;
+    view.setFilter(null);
+    view.setMarks(null, -1);
+    search.setText('');
+    currentMatch = -1;
+    focusKeys();
+  }
+
+  function goToMatch(index) {
+    currentMatch = index;
+    view.setMarks(search, index);
+    if (index >= 0) view.showPosition(search.matchStart(index));
+    showCount();
+  }
+
+  // Only the lines with a match, while the switch is on and there is a
+  // text to match.
+  function applyFilter() {
+    const filter = findFilter.checked && search.text() !== '' ? search : null;
+    if (view.filter() !== filter) view.setFilter(filter);
+  }
+
+  // A new text: its first match from the top of the view on (from the
+  // first line while the view follows the end), or the first of all.
+  function searchChanged() {
+    search.setText(findText.value);
+    applyFilter();
+    const count = search.count();
+    if (count === 0) {
+      currentMatch = -1;
+      view.setMarks(search, -1);
+      showCount();
+      return;
+    }
+    const index = search.firstFrom(view.following() ? store.keptStart() : view.topPosition());
+    goToMatch(index < count ? index : 0);
+  }
+
+  function findNext(step) {
+    if (search.text() === '' || search.count() === 0) {
+      if (find.hidden) openFind();
+      return;
+    }
+    const count = search.count();
+    goToMatch(currentMatch < 0 ? 0 : (currentMatch + step + count) % count);
+  }
+
+  findText.addEventListener('input', searchChanged);
+  findText.addEventListener('keydown', (event) => {
+    if (event.key === 'Enter') findNext(event.shiftKey ? -1 : 1);
+    else if (event.key === 'Escape') closeFind();
+    else if (event.ctrlKey && (event.key === 'f' || event.key === 'F')) findText.select();
+    else if (event.ctrlKey && (event.key === 'g' || event.key === 'G')) findNext(event.shiftKey ? -1 : 1);
+    else return;
+    event.preventDefault();
+  });
+  findFilter.addEventListener('change', () => {
+    applyFilter();
+    if (currentMatch >= 0) view.showPosition(search.matchStart(currentMatch));
+  });
+  findPrevious.addEventListener('click', () => findNext(-1));
+  findNextButton.addEventListener('click', () => findNext(1));
+  findClose.addEventListener('click', closeFind);
+  findButton.addEventListener('click', openFind);
+
+  // ------------------------------------------------------------ buttons
+
+  // The output as saved: standard output, or the lines shown while only
+  // the lines with a match are.
   function saveOutput() {
-    const url = URL.createObjectURL(new Blob(store.outputPieces(), { type: 'text/plain' }));
+    const filter = currentFilter();
+    const pieces = filter ? selectedPieces(store, store.keptStart(), store.totalBytes(), filter) :
+      store.outputPieces();
+    const url = URL.createObjectURL(new Blob(pieces, { type: 'text/plain' }));
     const link = document.createElement('a');
     link.href = url;
-    link.download = 'timerrechner-ausgabe.txt';
+    link.download = saveName(new Date());
     link.click();
     setTimeout(() => URL.revokeObjectURL(url), 60000);
   }
 
-  endButton.addEventListener('click', () => { endInput(); keys.focus(); });
+  endButton.addEventListener('click', () => { endInput(); focusKeys(); });
   interruptButton.addEventListener('click', () => interrupt());
-  saveButton.addEventListener('click', () => { saveOutput(); if (alive()) keys.focus(); });
+  saveButton.addEventListener('click', () => { saveOutput(); if (alive()) focusKeys(); });
   restartButton.addEventListener('click', start);
 
   // For tests and scripts: the console as a program would drive it. Input

@@ -1,0 +1,545 @@
+#!/usr/bin/python3
+"""The page's chrome in headless Chromium: what a screen reader is told,
+the keys that leave the console, the phone, the colours, printing and the
+name of a save, each with real mouse and key events.
+
+    chrome_test.py PAGE PROGRAM
+
+PAGE is the built timerrechner.html, PROGRAM the console program, whose
+output tells how many lines a listing has.
+"""
+import base64
+import datetime
+import os
+import re
+import signal
+import subprocess
+import sys
+import time
+import traceback
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
+from page import ActionChains, Browser, Keys, downloaded_file  # noqa: E402
+
+FIRST_PROMPT = "Nicht integre Loesungen ausgeben? (y/n)"
+RATE_PROMPT = "Rechengeschwindigkeit (f/n_cycles in Hz) Bsp. 16F887 = 5000'000:"
+WORKED_EXAMPLE = b"n\n100\n3\n4\n1\n"
+LISTING = b"y\n5000000\n1\n256\n1\n"                   # 2,304 lines
+ENDLESS_LISTING = b"y\n5000000\n1\n2147483647\n1\n"
+PHONE = (390, 844)
+MIN_CONTRAST = 4.5
+MIN_TOUCH_PX = 44
+CHECK_SECONDS = 30    # a check that takes longer hangs
+
+
+def restart(browser):
+    browser.js("timerrechner.restart()")
+    browser.wait_for(lambda: browser.state() == "waiting", 10, "the first prompt")
+    next_frame(browser)
+
+
+def next_frame(browser):
+    """Returns once the page has drawn what it had to."""
+    browser.driver.execute_async_script(
+        "requestAnimationFrame(() => requestAnimationFrame(arguments[arguments.length - 1]))")
+
+
+def cdp(browser, command, parameters=None):
+    return browser.driver.execute_cdp_cmd(command, parameters or {})
+
+
+def emulate(browser, scheme="dark", forced=False, media="", phone=False):
+    features = [{"name": "prefers-color-scheme", "value": scheme},
+                {"name": "forced-colors", "value": "active" if forced else "none"}]
+    cdp(browser, "Emulation.setEmulatedMedia", {"media": media, "features": features})
+    if phone:
+        cdp(browser, "Emulation.setDeviceMetricsOverride",
+            {"width": PHONE[0], "height": PHONE[1], "deviceScaleFactor": 1, "mobile": True})
+    else:
+        cdp(browser, "Emulation.clearDeviceMetricsOverride")
+    cdp(browser, "Emulation.setTouchEmulationEnabled", {"enabled": phone, "maxTouchPoints": 5})
+    next_frame(browser)
+
+
+def ax_nodes(browser):
+    """The accessibility tree: role, name and live setting of each node."""
+    nodes = []
+    for node in cdp(browser, "Accessibility.getFullAXTree")["nodes"]:
+        if node.get("ignored"):
+            continue
+        properties = {p["name"]: p["value"].get("value") for p in node.get("properties", [])}
+        nodes.append((node.get("role", {}).get("value"), node.get("name", {}).get("value", ""),
+                      properties.get("live")))
+    return nodes
+
+
+def heard(browser):
+    """The log's entries, oldest first."""
+    return browser.js("return Array.from(document.getElementById('said').children, (e) => e.textContent)")
+
+
+def active_id(browser):
+    return browser.js("return document.activeElement.id")
+
+
+# ---------------------------------------------------------------- screen readers
+
+def check_roles_and_names(browser, _):
+    """The output is a polite log, the state a status, the input field is
+    named by the prompt that waits, and the end button says that it ends
+    the program."""
+    restart(browser)
+    nodes = ax_nodes(browser)
+    logs = [n for n in nodes if n[0] == "log"]
+    assert len(logs) == 1 and logs[0][2] == "polite", f"log regions: {logs}"
+    statuses = [n for n in nodes if n[0] == "status"]
+    assert len(statuses) == 1, f"status regions: {statuses}"
+    assert browser.js("return document.querySelector('[role=status]').textContent") == "Wartet auf Eingabe"
+    fields = [n[1] for n in nodes if n[0] == "textbox"]
+    assert fields == [FIRST_PROMPT], f"the input field is named {fields}"
+    browser.press("n", Keys.ENTER)
+    browser.wait_for(lambda: browser.state() == "waiting", 5, "the next prompt")
+    fields = [n[1] for n in ax_nodes(browser) if n[0] == "textbox"]
+    assert fields == [RATE_PROMPT], f"at the second prompt the input field is named {fields}"
+    buttons = [n[1] for n in ax_nodes(browser) if n[0] == "button"]
+    ends = [b for b in buttons if "Eingabe" in b and "Programm" in b and "beenden" in b]
+    assert ends, f"no button says it ends the input and the program: {buttons}"
+
+
+def check_log_hears_output(browser, program):
+    """Short output is said as it is, prompt included; a long listing is
+    said as its count of lines and the prompt after it."""
+    restart(browser)
+    browser.wait_for(lambda: heard(browser) != [], 5, "the banner is said")
+    assert heard(browser)[-1].rstrip().endswith(FIRST_PROMPT), f"said: {heard(browser)[-1]!r}"
+    browser.type_input(WORKED_EXAMPLE)
+    browser.wait_for(lambda: len(heard(browser)) == 6 and browser.state() == "waiting", 5,
+                     "each prompt is said")
+    last = heard(browser)[-1]
+    assert last.startswith("Postscaler =1\nf_Toggle=,100, Presc.=,1, Cntr= 1, Cntr_preset= 3, Postsc.= 1\n"), \
+        f"the worked example's lines are not said as they are: {last[:200]!r}"
+    assert last.rstrip().endswith(FIRST_PROMPT), f"the prompt after them is not said: {last[-80:]!r}"
+
+    restart(browser)
+    browser.type_input(LISTING)
+    browser.wait_for(lambda: browser.state() == "waiting" and len(heard(browser)) == 6, 20,
+                     "the listing is said")
+    expected = subprocess.run([program], input=LISTING, stdout=subprocess.PIPE, check=True,
+                              timeout=20).stdout
+    # From the last read before the listing to the prompt after it, which
+    # the end of input follows with one line end of its own.
+    since = expected[expected.rindex(b"Postscaler (n = 1...): "):-1]
+    count = since.count(b"\n")
+    summary = f"{count:,}".replace(",", ".") + f" Zeilen ausgegeben\n{FIRST_PROMPT}"
+    assert heard(browser)[-1] == summary, f"said {heard(browser)[-1][:200]!r}, not {summary!r}"
+
+
+# ---------------------------------------------------------------- keyboard and focus
+
+def cursor_style(browser):
+    return browser.js("const style = getComputedStyle(document.querySelector('#rows .cursor'));"
+                      "return [style.backgroundColor, style.boxShadow]")
+
+
+def check_keyboard_leaves_console(browser, _):
+    """Tab types a tab; Escape and then Tab take the focus to the first
+    button, Escape and Shift-Tab to the last, and Tab goes on from there;
+    a key between Escape and Tab keeps the console. The cursor is solid
+    with the focus and hollow without."""
+    restart(browser)
+    assert active_id(browser) == "keys", f"the focus is on {active_id(browser)!r}"
+    solid = cursor_style(browser)
+    browser.press("1", Keys.TAB, "2")
+    assert active_id(browser) == "keys", f"Tab took the focus to {active_id(browser)!r}"
+    browser.press(Keys.ESCAPE, "3", Keys.TAB)
+    assert active_id(browser) == "keys", "Escape, a key, then Tab left the console"
+    next_frame(browser)
+    typed = browser.js("return document.getElementById('rows').textContent")
+    # A tab is shown as the blanks to the next tab stop.
+    assert re.search(re.escape(FIRST_PROMPT) + r"1 +23 + $", typed), f"typed line: {typed[-60:]!r}"
+
+    browser.press(Keys.ESCAPE, Keys.TAB)
+    buttons = browser.js("return Array.from(document.querySelectorAll('header button'))"
+                         ".filter((b) => b.offsetParent !== null).map((b) => b.id)")
+    assert active_id(browser) == buttons[0], f"Escape Tab went to {active_id(browser)!r}, not {buttons[0]!r}"
+    next_frame(browser)
+    hollow = cursor_style(browser)
+    assert solid[0] not in ("rgba(0, 0, 0, 0)", "transparent") and solid[1] == "none", \
+        f"the cursor with the focus: {solid}"
+    assert hollow[0] == "rgba(0, 0, 0, 0)" and "inset" in hollow[1], f"the cursor without the focus: {hollow}"
+    browser.press(Keys.TAB)
+    assert active_id(browser) == buttons[1], f"Tab from the first button went to {active_id(browser)!r}"
+    # Back to the console: a click into it.
+    browser.driver.find_element("id", "screen").click()
+    assert active_id(browser) == "keys", f"a click into the console left the focus on {active_id(browser)!r}"
+    browser.press(Keys.ESCAPE, (Keys.SHIFT, Keys.TAB))
+    assert active_id(browser) == buttons[-1], f"Escape Shift-Tab went to {active_id(browser)!r}"
+    browser.press(Keys.TAB)
+    assert active_id(browser) == "keys", f"Tab from the last button went to {active_id(browser)!r}"
+
+
+# ---------------------------------------------------------------- the phone
+
+def bar_rows(browser, before=""):
+    """The rows of the bar's visible parts, the heights of its buttons, and
+    how wide the page is; `before` is a script run first."""
+    return browser.js(before + """
+        const parts = Array.from(document.querySelector('header').children).flatMap(
+            (e) => e.id === 'buttons' ? Array.from(e.children) : [e]);
+        const tops = [];
+        const heights = [];
+        for (const part of parts) {
+            const box = part.getBoundingClientRect();
+            if (box.width === 0 || box.height === 0) continue;
+            const middle = box.top + box.height / 2;
+            if (!tops.some((t) => Math.abs(t - middle) < 12)) tops.push(middle);
+            if (part.tagName === 'BUTTON') heights.push(box.height);
+        }
+        return [tops.length, heights, document.documentElement.scrollWidth];""")
+
+
+def check_phone(browser, _):
+    """At 390 px on a touch screen: the bar takes at most two rows, while
+    running, waiting, ended and with the notice of dropped lines; the
+    buttons, and the search's, are at least 44 px tall; the page does not
+    scroll sideways; an on-screen keyboard that takes half the screen
+    leaves the line being typed in sight."""
+    emulate(browser, phone=True)
+    try:
+        restart(browser)
+        problems = []
+        for when in ("waiting", "running", "ended"):
+            if when == "running":
+                browser.type_input(ENDLESS_LISTING)
+                browser.wait_for(lambda: browser.state() == "running", 5, "the listing runs")
+            if when == "ended":
+                browser.js("timerrechner.interrupt()")
+            rows, heights, width = bar_rows(browser)
+            if rows > 2 or min(heights) < MIN_TOUCH_PX or width > PHONE[0]:
+                problems.append(f"{when}: {rows} rows, buttons {heights} px tall, {width} px wide")
+        # The notice, set where the view sets it, measured before the next frame.
+        rows, _, width = bar_rows(browser, """document.getElementById('dropped').textContent =
+            'Ältere Ausgabe verworfen: die Seite behält die letzten 64 MiB, 1.234.567 frühere Zeilen sind nicht mehr da.';""")
+        if rows > 2 or width > PHONE[0]:
+            problems.append(f"with the notice: {rows} rows, {width} px wide")
+        restart(browser)
+        browser.driver.find_element("id", "find-open").click()
+        heights = browser.js("return Array.from(document.querySelectorAll('#find button, #find-text, #find label'),"
+                             " (e) => Math.round(e.getBoundingClientRect().height))")
+        if len(heights) < 5 or min(heights) < MIN_TOUCH_PX:
+            problems.append(f"the search's fields and buttons are {heights} px tall")
+        browser.press(Keys.ESCAPE)
+        assert problems == [], "; ".join(problems)
+
+        restart(browser)
+        browser.type_input(WORKED_EXAMPLE + b"12")
+        browser.wait_for(lambda: browser.state() == "waiting", 5, "the next prompt")
+        cdp(browser, "Emulation.setDeviceMetricsOverride",
+            {"width": PHONE[0], "height": PHONE[1] // 2, "deviceScaleFactor": 1, "mobile": True})
+        next_frame(browser)
+        next_frame(browser)
+        cursor, header, height = browser.js("""
+            const cursor = document.querySelector('#rows .cursor');
+            return [cursor && cursor.getBoundingClientRect().toJSON(),
+                    document.querySelector('header').getBoundingClientRect().bottom,
+                    (window.visualViewport || window).height || innerHeight]""")
+        assert cursor is not None, "with the keyboard up the view does not show the line being typed"
+        assert cursor["top"] >= header and cursor["bottom"] <= height, \
+            f"with the keyboard up the cursor is at {cursor['top']:.0f}-{cursor['bottom']:.0f} px, " \
+            f"the view {header:.0f}-{height:.0f} px"
+    finally:
+        emulate(browser)
+
+
+def check_bar_rows_by_width(browser, _):
+    """Wide, the bar is one row; at widths between a phone's and a wide
+    screen's, two, and nothing scrolls sideways."""
+    problems = []
+    try:
+        for width, most in ((1366, 1), (1100, 2), (800, 2), (600, 2)):
+            cdp(browser, "Emulation.setDeviceMetricsOverride",
+                {"width": width, "height": 700, "deviceScaleFactor": 1, "mobile": False})
+            restart(browser)
+            rows, _, page_width = bar_rows(browser)
+            if rows > most or page_width > width:
+                problems.append(f"at {width} px: {rows} rows, {page_width} px wide")
+    finally:
+        emulate(browser)
+    assert problems == [], "; ".join(problems)
+
+
+# ---------------------------------------------------------------- looks
+
+def drag_select(browser):
+    """A drag with the mouse over the upper half of the view."""
+    screen = browser.driver.find_element("id", "screen")
+    box = browser.js("return document.getElementById('screen').getBoundingClientRect().toJSON()")
+    ActionChains(browser.driver).move_to_element_with_offset(screen, 30 - box["width"] // 2, 10 - box["height"] // 2) \
+        .click_and_hold().move_by_offset(200, box["height"] // 2).release().perform()
+    browser.wait_for(lambda: browser.js("return document.querySelector('#rows .selected') !== null"),
+                     5, "the selection is drawn")
+
+
+CONTRASTS = """
+    function rgb(colour) {
+        const m = colour.match(/rgba?\\(([\\d.]+), ([\\d.]+), ([\\d.]+)(?:, ([\\d.]+))?\\)/);
+        return m ? [+m[1], +m[2], +m[3], m[4] === undefined ? 1 : +m[4]] : null;
+    }
+    function luminance(c) {
+        const [r, g, b] = c.slice(0, 3).map((v) => {
+            v /= 255;
+            return v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4);
+        });
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    }
+    // The ground an element is drawn on: the first ancestor with a colour.
+    function ground(element) {
+        for (let e = element; e; e = e.parentElement) {
+            const c = rgb(getComputedStyle(e).backgroundColor);
+            if (c && c[3] > 0) return c;
+        }
+        return [255, 255, 255, 1];
+    }
+    function ratio(a, b) {
+        const [l1, l2] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+        return (l1 + 0.05) / (l2 + 0.05);
+    }
+    document.getElementById('dropped').textContent = 'Ältere Ausgabe verworfen';
+    const measured = {};
+    for (const selector of arguments[0]) {
+        const element = document.querySelector(selector);
+        if (!element || element.offsetParent === null) continue;
+        measured[selector] = ratio(rgb(getComputedStyle(element).color), ground(element));
+    }
+    measured['ground'] = luminance(ground(document.getElementById('rows')));
+    // A button as the browser draws it by itself, beside one of the page's.
+    const plain = document.createElement('button');
+    plain.style.all = 'revert';
+    document.querySelector('header').appendChild(plain);
+    const [own, browsers] = [document.getElementById('save'), plain].map((b) => {
+        const style = getComputedStyle(b);
+        return [style.backgroundColor, style.borderTopColor, style.fontSize].join(' ');
+    });
+    plain.remove();
+    measured['button'] = [luminance(ground(document.getElementById('save'))), own, browsers];
+    return measured;"""
+
+
+# Every text the page shows: the bar, the search, and in the view the
+# lines, the cursor, a match, the current match and the selection.
+TEXTS = ["#rows", "h1", "#state", "#dropped", "#end", "#interrupt", "#save", "#find-open",
+         "#find-text", "#find-count", "#find label", "#find-next", "#rows .cursor",
+         "#rows .match:not(.current):not(.selected)", "#rows .match.current:not(.selected)",
+         "#rows .selected"]
+
+
+def check_colour_schemes(browser, _):
+    """Dark and light as the system asks, every text at least 4.5:1 on its
+    ground, the buttons of the scheme's colours and not the browser's."""
+    restart(browser)
+    browser.type_input(WORKED_EXAMPLE)
+    browser.wait_for(lambda: browser.state() == "waiting" and len(heard(browser)) == 6, 5, "the listing")
+    problems = []
+    seen = set()
+
+    def measure(what):
+        for scheme in ("dark", "light"):
+            emulate(browser, scheme)
+            measured = browser.js(CONTRASTS, TEXTS)
+            ground = measured.pop("ground")
+            button, own, browsers = measured.pop("button")
+            seen.update(measured)
+            low = {k: round(v, 2) for k, v in measured.items() if v < MIN_CONTRAST}
+            if low:
+                problems.append(f"{scheme}, {what}: contrast below {MIN_CONTRAST}: {low}")
+            if (ground < 0.1) != (scheme == "dark") or (button < 0.2) != (scheme == "dark"):
+                problems.append(f"{scheme}: the ground's luminance is {ground:.2f}, a button's {button:.2f}")
+            if any(a == b for a, b in zip(own.split(" "), browsers.split(" "))):
+                problems.append(f"{scheme}: a button is drawn as the browser's own: {own} against {browsers}")
+        emulate(browser)
+
+    try:
+        browser.press((Keys.CONTROL, "f"), "25")
+        browser.wait_for(lambda: browser.js("return document.querySelector('#rows .match.current') !== null"),
+                         5, "the matches are marked")
+        measure("searching")
+        browser.press(Keys.ESCAPE, (Keys.CONTROL, Keys.END))
+        drag_select(browser)
+        measure("with a selection")
+    finally:
+        emulate(browser)
+    missing = sorted(set(TEXTS) - seen)
+    assert problems == [] and missing == [], "; ".join(problems) + f"; not in sight: {missing}"
+
+
+def check_failure_colours(browser, _):
+    """A program stopped by a fault (the trap page beside the page): the
+    state says so in a colour of its own, at 4.5:1 in both schemes."""
+    page = browser.url
+    browser.open(os.path.join(os.path.dirname(page), "timerrechner-trap.html"))
+    problems = []
+    try:
+        colours = {}
+        for scheme in ("dark", "light"):
+            emulate(browser, scheme)
+            colours[scheme] = browser.js("return getComputedStyle(document.getElementById('state')).color")
+        browser.press("n", Keys.ENTER)
+        browser.wait_for(lambda: browser.state() == "failed", 10, "the program traps")
+        for scheme in ("dark", "light"):
+            emulate(browser, scheme)
+            measured = browser.js(CONTRASTS, ["#state"])
+            colour = browser.js("return getComputedStyle(document.getElementById('state')).color")
+            if measured.get("#state", 0) < MIN_CONTRAST or colour == colours[scheme]:
+                problems.append(f"{scheme}: the failed state in {colour} (running: {colours[scheme]}), "
+                                f"contrast {measured.get('#state', 0):.2f}")
+    finally:
+        emulate(browser)
+        browser.open(page)
+    assert problems == [], "; ".join(problems)
+
+
+def button_places(browser, before=""):
+    return browser.js(before + "return Array.from(document.querySelectorAll('header button'))"
+                      ".filter((b) => b.offsetParent !== null)"
+                      ".map((b) => [b.id, Math.round(b.getBoundingClientRect().left)])")
+
+
+def check_bar_holds_still(browser, _):
+    """The buttons keep their places while the state changes, also when
+    its text is the longest it gets."""
+    restart(browser)
+    waiting = button_places(browser)
+    browser.type_input(ENDLESS_LISTING)
+    browser.wait_for(lambda: browser.state() == "running", 5, "the listing runs")
+    next_frame(browser)
+    running = button_places(browser)
+    longest = button_places(browser, "document.getElementById('state').textContent = "
+                                     "'Abgebrochen mit Strg-C, Exit-Status 130';")
+    browser.press((Keys.CONTROL, "c"))
+    assert waiting == running == longest, f"waiting {waiting}, running {running}, longest state {longest}"
+
+
+def check_forced_colours(browser, _):
+    """In forced colours the cursor, with and without the focus, and the
+    selection keep colours of their own, unlike the ground."""
+    emulate(browser, forced=True)
+    try:
+        restart(browser)
+        browser.type_input(WORKED_EXAMPLE)
+        browser.wait_for(lambda: browser.state() == "waiting" and len(heard(browser)) == 6, 5, "the listing")
+        drag_select(browser)
+        styles = browser.js("""
+            const cursor = document.querySelector('#rows .cursor');
+            const ground = getComputedStyle(document.body).backgroundColor;
+            const focused = getComputedStyle(cursor).backgroundColor;
+            const selection = getComputedStyle(document.querySelector('#rows .selected')).backgroundColor;
+            document.getElementById('keys').blur();
+            return [ground, focused, getComputedStyle(cursor).boxShadow, selection];""")
+    finally:
+        emulate(browser)
+    ground, focused, hollow, selection = styles
+    assert focused not in (ground, "rgba(0, 0, 0, 0)"), f"the cursor {focused} on {ground}"
+    assert hollow != "none" and ground not in hollow, f"the hollow cursor: {hollow} on {ground}"
+    assert selection not in (ground, "rgba(0, 0, 0, 0)"), f"the selection {selection} on {ground}"
+    # The focus goes back to the console with a click.
+    browser.driver.find_element("id", "screen").click()
+
+
+def check_print(browser, _):
+    """Printed: no bar, the lines in sight black on white, on one page
+    (not the height of all the lines kept); the view stays where it was."""
+    restart(browser)
+    browser.type_input(LISTING)
+    browser.wait_for(lambda: browser.state() == "waiting", 20, "the listing ends")
+    browser.press(Keys.PAGE_UP, Keys.PAGE_UP)
+    next_frame(browser)
+    shown = browser.js("return document.getElementById('rows').textContent")
+    pdf = base64.b64decode(cdp(browser, "Page.printToPDF", {"printBackground": True})["data"])
+    pages = len(re.findall(rb"/Type\s*/Page(?!s)", pdf))
+    assert pages == 1, f"printed on {pages} pages"
+    next_frame(browser)
+    after = browser.js("return document.getElementById('rows').textContent")
+    assert after == shown, f"after printing the view shows {after[:70]!r}, not {shown[:70]!r}"
+    emulate(browser, media="print")
+    try:
+        printed = browser.js("""
+            const rows = document.getElementById('rows');
+            return [getComputedStyle(document.querySelector('header')).display,
+                    getComputedStyle(rows).color, getComputedStyle(document.body).backgroundColor,
+                    rows.getBoundingClientRect().top, document.getElementById('screen').clientHeight,
+                    innerHeight]""")
+    finally:
+        emulate(browser)
+    bar, colour, ground, top, height, page = printed
+    assert (bar, colour, ground) == ("none", "rgb(0, 0, 0)", "rgb(255, 255, 255)"), \
+        f"printed: the bar {bar}, the text {colour} on {ground}"
+    assert top < 20 and height <= page, f"printed: the lines at {top:.0f} px, {height} px tall on a {page} px page"
+
+
+# ---------------------------------------------------------------- words
+
+def check_save_name(browser, _):
+    """A save is named with the date and time it was made."""
+    restart(browser)
+    before = datetime.datetime.now().replace(microsecond=0)
+    browser.driver.find_element("id", "save").click()
+    path = downloaded_file(browser)
+    after = datetime.datetime.now()
+    os.remove(path)
+    name = os.path.basename(path)
+    match = re.fullmatch(r"timerrechner-ausgabe-(\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d)\.txt", name)
+    assert match, f"the save is named {name!r}"
+    when = datetime.datetime.strptime(match.group(1), "%Y-%m-%d_%H-%M-%S")
+    assert before <= when <= after, f"the save is named {name!r}, made between {before} and {after}"
+
+
+CHECKS = [
+    check_roles_and_names,
+    check_log_hears_output,
+    check_keyboard_leaves_console,
+    check_phone,
+    check_bar_rows_by_width,
+    check_colour_schemes,
+    check_bar_holds_still,
+    check_failure_colours,
+    check_forced_colours,
+    check_print,
+    check_save_name,
+]
+
+
+def on_alarm(_signal, _frame):
+    raise TimeoutError(f"no answer in {CHECK_SECONDS} s")
+
+
+def main():
+    signal.signal(signal.SIGALRM, on_alarm)
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    page, program = sys.argv[1:]
+    passed = failed = 0
+    # Chromium's own protocol emulates the phone, the colours and print.
+    browser = Browser(page, width=1366, height=768, engine="chromium")
+    try:
+        for check in CHECKS:
+            started = time.monotonic()
+            signal.alarm(CHECK_SECONDS)
+            try:
+                check(browser, program)
+                signal.alarm(0)
+                passed += 1
+                print(f"ok   {check.__name__} ({time.monotonic() - started:.1f} s)", flush=True)
+            except Exception as error:  # a failed check, or a browser that broke down
+                signal.alarm(0)
+                failed += 1
+                print(f"FAIL {check.__name__}: {error}"[:2000], flush=True)
+                if not isinstance(error, AssertionError):
+                    traceback.print_exc(limit=3)
+    finally:
+        browser.close()
+    print(f"{passed} passed, {failed} failed")
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()

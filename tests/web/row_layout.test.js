@@ -1,0 +1,54 @@
+// Rows as a terminal wraps a line: where each row ends, which byte a
+// column of a row is, and the row's text with its tabs as blanks.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const { rowEnd, offsetAtColumn, rowText } = require('../../web/row_layout.js');
+
+const encoder = new TextEncoder();
+
+function rows(text, columns) {
+  const bytes = encoder.encode(text);
+  const found = [];
+  for (let from = 0; from < bytes.length || found.length === 0;) {
+    const end = rowEnd(bytes, from, columns);
+    found.push(rowText(bytes, from, end, 0, columns).text);
+    if (end === from) break;
+    from = end;
+  }
+  return found;
+}
+
+test('a line is cut into rows of the width, characters and tabs whole', () => {
+  const cases = [
+    // line, columns, rows as shown
+    ['', 10, ['']],
+    ['abcdefghij', 10, ['abcdefghij']],            // exactly full: no empty row after it
+    ['abcdefghijk', 10, ['abcdefghij', 'k']],
+    ['Grüße aus Köln', 5, ['Grüße', ' aus ', 'Köln']],  // two-byte characters take one column
+    ['a\tb', 10, ['a       b']],                 // a tab to the next multiple of 8
+    ['abcdefg\tb', 9, ['abcdefg b']],            // a tab never past the row's end
+    ['abcdefghi\tb', 9, ['abcdefghi', '        b']],
+    ['abcdefghi\tb', 10, ['abcdefghi ', 'b']],          // a tab at the last column fills it
+  ];
+  for (const [line, columns, expected] of cases) {
+    assert.deepEqual(rows(line, columns), expected, `${JSON.stringify(line)} at ${columns}`);
+  }
+});
+
+test('a column of a row is the byte nearest it', () => {
+  const bytes = encoder.encode('ab\tcäd');   // a at 0, b at 1, tab 2 (columns 2-7), c 3, ä 4-5, d 6
+  const end = rowEnd(bytes, 0, 80);
+  const cases = [
+    // column (a fraction: the pointer's place), offset
+    [0, 0], [0.4, 0], [0.6, 1], [1.9, 2], [4.9, 2], [5.1, 3],   // the tab's middle is column 5
+    [8.2, 3], [8.6, 4], [9.5, 6], [10.6, 7], [40, 7],
+  ];
+  for (const [column, offset] of cases) {
+    assert.equal(offsetAtColumn(bytes, 0, end, 80, column), offset, `column ${column}`);
+  }
+  // In the second row of a wrapped line, columns count from its start.
+  const wrapped = encoder.encode('abcdef');
+  assert.equal(offsetAtColumn(wrapped, 4, 6, 4, 1.2), 5);
+  assert.equal(offsetAtColumn(wrapped, 0, 4, 4, 9), 4);   // right of a full row: its end
+});

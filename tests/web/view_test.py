@@ -1,0 +1,556 @@
+#!/usr/bin/python3
+"""The page's view in headless Chromium, used with real mouse and key
+events: it holds still unless the user scrolls, pages without skipping a
+line, scrolls by rows with the wheel, reaches every line with the thumb,
+holds a scrolled-back view while output streams in, selects and copies
+over more than a screen, finds, shows only the lines with a match, and
+wraps lines on a narrow screen.
+
+    view_test.py [--engine ENGINE] PAGE PROGRAM
+
+PROGRAM is the console program: what the view shows is its output with
+the typed lines echoed after their prompts. ENGINE is chromium (the
+default: every check), firefox or webkit (the checks that keys alone
+drive: paging, finding, holding still).
+"""
+import hashlib
+import os
+import subprocess
+import sys
+import time
+import traceback
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
+from page import ActionChains, Browser, Keys, difference  # noqa: E402
+from selenium.webdriver.common.actions import interaction  # noqa: E402
+from selenium.webdriver.common.actions.action_builder import ActionBuilder  # noqa: E402
+from selenium.webdriver.common.actions.pointer_input import PointerInput  # noqa: E402
+from selenium.webdriver.common.actions.wheel_input import ScrollOrigin  # noqa: E402
+
+MEDIUM_LISTING = b"y\n5000000\n3\n1024\n1\n"        # a few thousand lines
+LONG_LISTING = b"y\n5000000\n1\n65536\n1\n"         # 589,824 lines, 40 MB
+ENDLESS_LISTING = b"y\n5000000\n1\n2147483647\n1\n"
+# The prompts after which the answers are typed, and so echoed, in order.
+PROMPT_ENDS = ["(y/n)", "5000'000: ", "256...) ", "65536...): ", "(n = 1...): "]
+
+
+_screens = {}
+_on_screen = {}
+
+
+def screen_of(program, typed):
+    if typed not in _screens:
+        _screens[typed] = _program_screen(program, typed)
+    return _screens[typed]
+
+
+def _program_screen(program, typed):
+    """What the screen shows after `typed`, its input not ended: the
+    program's output with each typed line echoed after its prompt."""
+    output = subprocess.run([program], input=typed, stdout=subprocess.PIPE, check=False,
+                            timeout=60).stdout.decode()
+    screen = ""
+    for prompt, answer in zip(PROMPT_ENDS, typed.decode().splitlines(keepends=True)):
+        at = output.index(prompt) + len(prompt)
+        screen += output[:at] + answer
+        output = output[at:]
+    # The page's input has not ended: no line end for the end of input.
+    return screen + output.removesuffix("\n")
+
+
+def restart(browser):
+    _on_screen.pop(browser, None)
+    browser.js("timerrechner.restart()")
+    browser.wait_for(lambda: browser.state() == "waiting", 10, "the first prompt")
+
+
+def run_listing(browser, typed):
+    """The listing on the screen, at its end; one that is there already (a
+    check before left it) is not run again."""
+    if _on_screen.get(browser) == typed and browser.state() == "waiting":
+        browser.press(Keys.ESCAPE, (Keys.CONTROL, Keys.END))
+    else:
+        restart(browser)
+        browser.type_input(typed)
+        browser.wait_for(lambda: browser.state() == "waiting" and browser.js(
+            "return timerrechner.output().endsWith('(y/n)')"), 60, "the listing ends")
+        _on_screen[browser] = typed
+    frame(browser)
+
+
+def frame(browser):
+    """Waits for two frames: the view has drawn what came before."""
+    browser.next_frame()
+
+
+def shown_rows(browser):
+    frame(browser)
+    return browser.js("return document.getElementById('rows').textContent").split("\n")
+
+
+def geometry(browser):
+    """The rows' box, a character's width and a row's height, in CSS pixels."""
+    return browser.js("""const rows = document.getElementById('rows');
+        const box = rows.getBoundingClientRect();
+        const probe = document.createElement('span');
+        probe.textContent = 'M'.repeat(64);
+        rows.appendChild(probe);
+        const width = probe.getBoundingClientRect().width / 64;
+        probe.remove();
+        const style = getComputedStyle(rows);
+        const screen = document.getElementById('screen');
+        return {left: box.left + parseFloat(style.paddingLeft), top: box.top, char: width,
+                row: parseFloat(style.lineHeight), rows: Math.floor(screen.clientHeight / parseFloat(style.lineHeight)),
+                right: screen.getBoundingClientRect().left + screen.clientWidth,
+                scrollbar: screen.getBoundingClientRect().right - 6,
+                bottom: screen.getBoundingClientRect().bottom,
+                columns: Math.floor((screen.clientWidth - parseFloat(style.paddingLeft) -
+                                     parseFloat(style.paddingRight)) / width)}""")
+
+
+def pointer(browser, x, y):
+    """An ActionChains whose pointer stands at (x, y) in the page."""
+    return move(ActionChains(browser.driver), x, y)
+
+
+def move(actions, x, y):
+    actions.w3c_actions.pointer_action.move_to_location(int(x), int(y))
+    return actions
+
+
+def scroll_bar_to(browser, part):
+    """The scroll bar's thumb moved to `part` (0 to 1) of its way, as a drag
+    moves it. (Headless Chromium does not drag the thumb with synthetic
+    mouse events; a click on the track it does take.)"""
+    browser.js("const s = document.getElementById('screen');"
+               "s.scrollTop = arguments[0] * (s.scrollHeight - s.clientHeight)", part)
+
+
+def cell(geo, row, column):
+    return geo["left"] + (column + 0.3) * geo["char"], geo["top"] + (row + 0.5) * geo["row"]
+
+
+def clipboard(browser, keys=(Keys.CONTROL, "v")):
+    """What Ctrl-V pastes into a field of the test's own: its length, the
+    SHA-256 of its UTF-8 bytes, and its head (so much of it as is short)."""
+    browser.js("""const field = document.createElement('textarea');
+        field.id = 'paste-probe';
+        field.addEventListener('paste', (event) => {
+          const text = event.clipboardData.getData('text/plain');
+          window.pasted = text;
+          event.preventDefault();
+        });
+        document.body.appendChild(field);
+        window.pasted = null;
+        field.focus();""")
+    browser.press(keys)
+    browser.wait_for(lambda: browser.js("return window.pasted !== null"), 10, "the paste")
+    result = browser.driver.execute_async_script("""const done = arguments[arguments.length - 1];
+        const text = window.pasted;
+        crypto.subtle.digest('SHA-256', new TextEncoder().encode(text)).then((digest) => {
+          document.getElementById('paste-probe').remove();
+          document.getElementById('keys').focus();
+          done([text.length, Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, '0')).join(''),
+                text.slice(0, 65536)]);
+        });""")
+    return result
+
+
+def copied(browser, copy_keys=(Keys.CONTROL, "c")):
+    browser.press(copy_keys)
+    length, digest, head = clipboard(browser)
+    assert length == len(head), f"a short copy expected, got {length} characters"
+    return head
+
+
+def expect_copy(browser, expected, what):
+    length, digest, head = clipboard(browser)
+    if digest == hashlib.sha256(expected.encode()).hexdigest():
+        return
+    # The first difference, from the part of the copy around it.
+    problem = difference(head.encode(), expected.encode()[:len(head.encode())])
+    if problem is None:
+        browser.js("window.pasted = null")
+        problem = f"{length} characters copied against {len(expected)} expected; the first 65536 agree"
+    raise AssertionError(f"{what}: {problem}")
+
+
+def view_state(browser):
+    return browser.js("const s = document.getElementById('screen');"
+                      "return [document.getElementById('rows').textContent, s.scrollTop]")
+
+
+def check_view_holds_still(browser, program):
+    """A click into the view, keys that move no line, a change of focus and
+    the save leave the view where it is, scrolled back or at the end."""
+    run_listing(browser, MEDIUM_LISTING)
+    geo = geometry(browser)
+    for scrolled_back in (True, False):
+        if scrolled_back:
+            browser.press(Keys.PAGE_UP, Keys.PAGE_UP, Keys.PAGE_UP)
+        before = view_state(browser)
+        browser.js("document.getElementById('save').focus({preventScroll: true})")
+        pointer(browser, *cell(geo, geo["rows"] // 2, 10)).click().perform()
+        browser.press(Keys.ARROW_UP, Keys.ARROW_LEFT, Keys.SHIFT, Keys.CONTROL)
+        frame(browser)
+        assert view_state(browser) == before, f"the view moved (scrolled back: {scrolled_back})"
+        browser.driver.find_element("id", "save").click()
+        browser.press(Keys.ARROW_UP)
+        frame(browser)
+        assert view_state(browser) == before, f"the view moved on saving (scrolled back: {scrolled_back})"
+        assert browser.js("return document.activeElement.id") == "keys", "the console lost the focus"
+        browser.press(Keys.CONTROL, Keys.END)
+    for name in os.listdir(browser.downloads):
+        os.remove(os.path.join(browser.downloads, name))
+
+
+def check_paging(browser, program):
+    """PageDown shows the last row of the screen before at the top, at every
+    length of output; PageUp goes back the same rows."""
+    for typed in (MEDIUM_LISTING, LONG_LISTING):
+        run_listing(browser, typed)
+        lines = screen_of(program, typed).split("\n")
+        index = {line: n for n, line in enumerate(lines) if line.startswith("f_Toggle")}
+        geo = geometry(browser)
+        rows = geo["rows"]
+        browser.press((Keys.CONTROL, Keys.HOME))
+        assert shown_rows(browser)[:rows] == lines[:rows], "Ctrl-Home: not the first lines"
+        # At the start, and from the middle, reached by the thumb.
+        for start in ("start", "middle"):
+            if start == "middle":
+                scroll_bar_to(browser, 0.5)
+            first = index[shown_rows(browser)[0]] if start == "middle" else 0
+            for step in range(1, 4):
+                browser.press(Keys.PAGE_DOWN)
+                at = first + step * (rows - 1)
+                assert shown_rows(browser)[:rows] == lines[at:at + rows], \
+                    f"PageDown {step} from the {start} of {len(lines)} lines: not lines {at} on"
+            browser.press(Keys.PAGE_UP, Keys.PAGE_UP, Keys.PAGE_UP)
+            assert shown_rows(browser)[:rows] == lines[first:first + rows], "PageUp: not back"
+
+
+def check_wheel_and_thumb(browser, program):
+    """In the long listing the wheel moves by rows, a few a notch, and the
+    thumb reaches the first line, the last one and those between."""
+    run_listing(browser, LONG_LISTING)
+    lines = screen_of(program, LONG_LISTING).split("\n")
+    index = {line: n for n, line in enumerate(lines) if line.startswith("f_Toggle")}
+    geo = geometry(browser)
+    browser.press((Keys.CONTROL, Keys.HOME), Keys.PAGE_DOWN)
+    first = index[shown_rows(browser)[0]]
+    rows_element = browser.driver.find_element("id", "rows")
+    origin = ScrollOrigin.from_element(rows_element)
+    ActionChains(browser.driver).scroll_from_origin(origin, 0, 5 * int(geo["row"])).perform()
+    browser.wait_for(lambda: shown_rows(browser)[0] != lines[first], 5, "the wheel moves the view")
+    assert shown_rows(browser)[0] == lines[first + 5], \
+        f"the wheel, 5 rows' worth: at line {index.get(shown_rows(browser)[0])}, not {first + 5}"
+    ActionChains(browser.driver).scroll_from_origin(origin, 0, -5 * int(geo["row"])).perform()
+    browser.wait_for(lambda: shown_rows(browser)[0] == lines[first], 5, "the wheel moves back")
+
+    # The bar's arrow at its bottom: a few lines on.
+    browser.press((Keys.CONTROL, Keys.HOME))
+    pointer(browser, geo["scrollbar"], geo["bottom"] - 4).click().perform()
+    browser.wait_for(lambda: shown_rows(browser)[0] != lines[0], 5, "a click on the arrow moves the view")
+    moved = index[shown_rows(browser)[0]] if shown_rows(browser)[0] in index else lines.index(shown_rows(browser)[0])
+    assert 1 <= moved <= 3, f"a click on the arrow: to line {moved}"
+
+    # The track clicked below the thumb: a screen on, less a little.
+    browser.press((Keys.CONTROL, Keys.HOME))
+    pointer(browser, geo["scrollbar"], geo["bottom"] - 20).click().perform()
+    browser.wait_for(lambda: shown_rows(browser)[0] != lines[0], 5, "a click on the track moves the view")
+    paged = index[shown_rows(browser)[0]]
+    assert geo["rows"] // 2 < paged < geo["rows"], f"a click on the track: to line {paged}"
+
+    # The thumb's every place is a line: its ends the first and the last,
+    # and any line between at its part of the way.
+    scroll_bar_to(browser, 1)
+    assert shown_rows(browser)[geo["rows"] - 1].endswith("(y/n) "), \
+        f"the thumb at the bottom: not the end but {shown_rows(browser)[-3:]}"
+    assert lines[max(index.values())] in shown_rows(browser), "the thumb at the bottom: not the last listed line"
+    last_top = len(lines) - geo["rows"]
+    # Chromium keeps a scroll place of millions of pixels to a few pixels.
+    for line in (123457, 123458, 400001):
+        scroll_bar_to(browser, line / last_top)
+        reached = index.get(shown_rows(browser)[0])
+        assert reached is not None and abs(reached - line) <= 1, f"the thumb at line {line}: line {reached}"
+    scroll_bar_to(browser, 0)
+    assert shown_rows(browser)[:3] == lines[:3], "the thumb at the top: not the first line"
+
+
+def check_holds_while_streaming(browser, program):
+    """A view scrolled back in an endless listing keeps its lines while
+    output comes, until they are dropped, and then says so."""
+    restart(browser)
+    browser.type_input(ENDLESS_LISTING)
+    dropped = lambda: browser.js("return document.getElementById('dropped').textContent")  # noqa: E731
+    browser.wait_for(lambda: dropped() != "", 20, "the listing fills the screen's memory")
+    # The listing writes some hundred MB a second: the lines in sight are
+    # dropped within a fraction of a second, so the view is watched frame
+    # by frame, from within the page.
+    browser.press(Keys.PAGE_UP)
+    frames = browser.js_async("""const done = arguments[arguments.length - 1];
+        const seen = [];
+        function look() {
+          seen.push([document.getElementById('rows').textContent,
+                     document.getElementById('dropped').textContent.includes('standen')]);
+          if (seen.length < 60) requestAnimationFrame(look); else done(seen);
+        }
+        requestAnimationFrame(look);""")
+    held = next((n for n, (_, said) in enumerate(frames) if said), len(frames))
+    assert held > 1, f"the lines in sight were dropped at once ({held} frames)"
+    assert all(rows == frames[0][0] for rows, _ in frames[:held]), "the view changed before its lines were dropped"
+    assert held < len(frames), "the view was not dropped in 60 frames"
+    assert frames[-1][0] != frames[0][0], "the view said its lines were dropped, but it shows them"
+    browser.press((Keys.CONTROL, "c"))
+    browser.wait_until_ended(5)
+
+
+def check_selection(browser, program):
+    """Press, drag and release right of a line's end; past the top edge,
+    which scrolls on; Shift-click after paging; a double and a triple click.
+    Ctrl-C copies what is selected, the lines as they are shown."""
+    run_listing(browser, MEDIUM_LISTING)
+    screen = screen_of(program, MEDIUM_LISTING)
+    geo = geometry(browser)
+    browser.press(Keys.PAGE_UP, Keys.PAGE_UP)
+    rows = shown_rows(browser)
+    # From column 4 of row 2 to the right of row 5's end.
+    move(pointer(browser, *cell(geo, 2, 4)).click_and_hold(),
+         geo["right"] - 20, cell(geo, 5, 0)[1]).release().perform()
+    assert shown_rows(browser) == rows, "the drag moved the view"
+    browser.press(Keys.PAGE_UP, Keys.PAGE_DOWN)   # redrawn from elsewhere, the selection stays
+    assert copied(browser, (Keys.CONTROL, Keys.SHIFT, "c")) == "\n".join([rows[2][4:]] + rows[3:6]), \
+        "drag right of the line end"
+    assert copied(browser) == "\n".join([rows[2][4:]] + rows[3:6]), "Ctrl-C after Ctrl-Shift-C"
+    assert browser.js("return document.querySelectorAll('#rows .selected').length") == 0, \
+        "Ctrl-C kept the selection"
+
+    # Past the top edge, held there: the view scrolls on, the selection with it.
+    move(pointer(browser, *cell(geo, 3, 4)).click_and_hold(),
+         cell(geo, 0, 10)[0], geo["top"] - 30).pause(1).release().perform()
+    now = shown_rows(browser)
+    assert browser.js("return String(getSelection())") == "", "the drag selected the page's own text"
+    text = copied(browser)
+    assert text.endswith("\n".join(rows[:3] + [rows[3][:4]])), "past the top: not up to the press"
+    assert text.startswith(now[0]) and text.count("\n") > len(rows), \
+        f"past the top: {text.count(chr(10))} lines selected, from {now[0]!r}"
+    assert text in screen, "past the top: not the screen's text"
+
+    # Click, page on, Shift-click.
+    browser.press((Keys.CONTROL, Keys.END), Keys.PAGE_UP, Keys.PAGE_UP, Keys.PAGE_UP)
+    rows = shown_rows(browser)
+    pointer(browser, *cell(geo, 1, 0)).click().perform()
+    browser.press(Keys.PAGE_DOWN, Keys.PAGE_DOWN)
+    later = shown_rows(browser)
+    pointer(browser, *cell(geo, 4, 2)).key_down(Keys.SHIFT).click().key_up(Keys.SHIFT).perform()
+    start = screen.index("\n".join(rows[1:4]))
+    end = screen.index("\n".join(later[3:6])) + len(later[3]) + 1 + 2
+    assert copied(browser) == screen[start:end], "Shift-click after paging"
+
+    # Words and lines.
+    row = shown_rows(browser)[2]
+    column = row.index("Cntr=") + 6
+    number = row[column:].split(",")[0].strip()
+    pointer(browser, *cell(geo, 2, column)).double_click().perform()
+    assert copied(browser) == number, "double click"
+    actions = pointer(browser, *cell(geo, 2, column))
+    actions.click().click().click().perform()
+    assert copied(browser) == row + "\n", "triple click"
+
+
+def check_menu_copy(browser, program):
+    """A right click on a selection readies the browser's menu to copy:
+    the input field under the pointer holds the selection's head, selected.
+    The menu itself is the browser's and cannot be clicked here; its copy
+    command, given by the page's script, copies all of the selection."""
+    run_listing(browser, MEDIUM_LISTING)
+    geo = geometry(browser)
+    rows = shown_rows(browser)
+    move(pointer(browser, *cell(geo, 1, 0)).click_and_hold(), *cell(geo, 12, 5)).release().perform()
+    pointer(browser, *cell(geo, 5, 3)).context_click().perform()
+    field = browser.js("const k = document.getElementById('keys');"
+                       "return [k.value.slice(k.selectionStart, k.selectionEnd), document.activeElement.id,"
+                       " k.getBoundingClientRect().left]")
+    expected = "\n".join(rows[1:12] + [rows[12][:5]])
+    assert field[0] != "" and expected.startswith(field[0]), f"the field holds {field[0][:40]!r}"
+    assert field[1] == "keys" and abs(field[2] - cell(geo, 5, 3)[0]) < 2, f"the field is not under the pointer: {field}"
+    browser.js("document.execCommand('copy')")
+    length, digest, head = clipboard(browser)
+    assert head == expected, f"the menu's copy: {head[:40]!r}..., {length} characters"
+    browser.press("x", Keys.BACKSPACE)
+    assert browser.js("return document.getElementById('keys').value") == "", "the field kept its stand-in"
+
+
+def check_release_below_the_end(browser, program):
+    """A drag released below the last line selects to the end of the
+    screen, the prompt included."""
+    restart(browser)
+    geo = geometry(browser)
+    rows = shown_rows(browser)
+    move(pointer(browser, *cell(geo, 1, 0)).click_and_hold(), cell(geo, 3, 0)[0],
+         geo["bottom"] - 10).release().perform()
+    assert rows[-1].endswith("(y/n) "), f"not the first prompt: {rows[-1]!r}"
+    assert copied(browser) == "\n".join(rows[1:])[:-1], "released below the last line"
+
+
+def check_copy_all(browser, program):
+    """Ctrl-A and Ctrl-C copy all 589,824 lines of the long listing."""
+    run_listing(browser, LONG_LISTING)
+    browser.press((Keys.CONTROL, "a"))
+    browser.press((Keys.CONTROL, "c"))
+    expect_copy(browser, screen_of(program, LONG_LISTING), "all of the long listing")
+
+
+def find_state(browser):
+    frame(browser)
+    return browser.js("""return [document.getElementById('find-count').textContent,
+        Array.from(document.querySelectorAll('#rows .current'), (e) => e.textContent),
+        document.activeElement.id, document.getElementById('find').hidden]""")
+
+
+def check_find(browser, program):
+    """Ctrl-F opens the find field; the matches of the whole listing are
+    counted as the text is typed, Enter and Shift-Enter go from one to the
+    next, each in sight; "nur Trefferzeilen" shows only their lines, which
+    copy as they are shown; Escape closes the find and the console has
+    the focus again."""
+    run_listing(browser, LONG_LISTING)
+    screen = screen_of(program, LONG_LISTING)
+    text = "Cntr=,1000,"
+    count = screen.count(text)
+    browser.press((Keys.CONTROL, Keys.HOME), (Keys.CONTROL, "f"))
+    assert find_state(browser)[2:] == ["find-text", False], "Ctrl-F: no find field"
+    browser.press(text)
+    assert find_state(browser)[:2] == [f"1 von {count}", [text]], "the first match"
+    browser.press(Keys.ENTER)
+    assert find_state(browser)[:2] == [f"2 von {count}", [text]], "Enter: the next match"
+    second = shown_rows(browser)
+    browser.press((Keys.SHIFT, Keys.ENTER), (Keys.SHIFT, Keys.ENTER))
+    assert find_state(browser)[:2] == [f"{count} von {count}", [text]], "Shift-Enter: the previous match"
+    assert shown_rows(browser) != second
+    browser.press((Keys.CONTROL, "g"))   # past the last: the first again
+    assert find_state(browser)[0] == f"1 von {count}", "Ctrl-G: not the next match"
+    browser.press(Keys.BACKSPACE)   # fewer letters, more matches
+    assert find_state(browser)[0].endswith(f" von {screen.count(text[:-1])}")
+    browser.press(",")
+
+    browser.click("find-filter")
+    matching = [line for line in screen.split("\n") if text in line]
+    assert shown_rows(browser)[:count] == matching, "nur Trefferzeilen: not the lines with a match"
+    if browser.engine == "chromium":   # the clipboard is read in Chromium
+        browser.press((Keys.CONTROL, "a"), (Keys.CONTROL, "c"))
+        expect_copy(browser, "".join(line + "\n" for line in matching), "the lines with a match")
+    browser.click("find-text")
+    browser.press(Keys.ESCAPE)
+    assert find_state(browser)[1:] == [[], "keys", True], "Escape: the find is not closed"
+    assert len(shown_rows(browser)) > count, "after the find: not all lines"
+
+    browser.click("find-open")
+    assert find_state(browser)[2:] == ["find-text", False], "Suchen: no find field"
+    browser.press(Keys.ESCAPE, (Keys.CONTROL, Keys.SHIFT, "f"))
+    assert find_state(browser)[2:] == ["find-text", False], "Ctrl-Shift-F: no find field"
+    browser.press(Keys.ESCAPE)
+
+
+def check_narrow_screen(program):
+    """On a phone's 390 pixels lines wrap at the screen's width: nothing to
+    scroll sideways, and each listed line whole on its rows."""
+    browser = Browser(sys.argv[1], width=390, height=700, engine="chromium")
+    try:
+        # A window is at least 500 pixels wide; the page is given 390.
+        browser.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": 390, "height": 700, "deviceScaleFactor": 1, "mobile": False})
+        run_listing(browser, MEDIUM_LISTING)
+        screen = screen_of(program, MEDIUM_LISTING)
+        wide = browser.js("const s = document.getElementById('screen');"
+                          "return [s.scrollWidth, s.clientWidth, document.documentElement.scrollWidth,"
+                          " document.documentElement.clientWidth]")
+        assert wide[0] <= wide[1] and wide[2] <= wide[3], f"sideways scrolling: {wide}"
+        geo = geometry(browser)
+        columns = geo["columns"]
+        rows = shown_rows(browser)
+        assert max(len(row) for row in rows) <= columns, f"a row wider than {columns} columns"
+        pairs = [a + b for a, b in zip(rows, rows[1:]) if a.startswith("f_Toggle") and len(a) == columns]
+        assert pairs and all("\n" + pair + "\n" in screen for pair in pairs[:-1]), \
+            f"listed lines not whole on two rows: {pairs[:2]}"
+        # A tap with a finger, scrolled back or at the end, with the focus
+        # elsewhere before, leaves the view where it is.
+        for keys in ([Keys.PAGE_UP, Keys.PAGE_UP], [(Keys.CONTROL, Keys.END)]):
+            browser.press(*keys)
+            browser.js("document.getElementById('save').focus({preventScroll: true})")
+            before = view_state(browser)
+            finger = PointerInput(interaction.POINTER_TOUCH, "finger")
+            tap = ActionBuilder(browser.driver, mouse=finger)
+            tap.pointer_action.move_to_location(int(geo["left"] + 100), int(geo["top"] + 200))
+            tap.pointer_action.pointer_down().pause(0.05).pointer_up()
+            tap.perform()
+            frame(browser)
+            assert view_state(browser) == before, "a tap moved the view"
+            assert browser.js("return document.activeElement.id") == "keys", "a tap left the console"
+        # A typed line that fills its row puts the cursor on the next one.
+        prompt = shown_rows(browser)[-1][:-1]   # less the cursor
+        browser.press("x" * (columns - len(prompt) % columns))
+        rows = shown_rows(browser)
+        assert len(rows[-2]) == columns and rows[-2].endswith("x") and rows[-1] == " ", \
+            f"the cursor of a full row: {rows[-2:]}"
+        browser.press((Keys.CONTROL, "u"))
+    finally:
+        browser.close()
+
+
+# In this order the long listing runs once for the checks that use it.
+CHECKS = [
+    check_view_holds_still,
+    check_selection,
+    check_menu_copy,
+    check_paging,
+    check_wheel_and_thumb,
+    check_copy_all,
+    check_find,
+    check_release_below_the_end,
+    check_holds_while_streaming,
+]
+
+
+# What keys alone do, in every engine; the rest uses Chromium's mouse,
+# clipboard and screen sizes.
+KEY_CHECKS = [check_paging, check_find, check_holds_while_streaming]
+
+
+def main():
+    arguments = sys.argv[1:]
+    engine = "chromium"
+    if arguments[:1] == ["--engine"]:
+        engine, arguments = arguments[1], arguments[2:]
+    if len(arguments) != 2:
+        sys.exit(__doc__)
+    page, program = arguments
+    only = os.environ.get("VIEW_TEST_ONLY")
+    passed = failed = 0
+    browser = Browser(page, width=1366, height=768, engine=engine)
+    if engine == "chromium":
+        checks = [(check, (browser, program)) for check in CHECKS] + [(check_narrow_screen, (program,))]
+    else:
+        checks = [(check, (browser, program)) for check in CHECKS if check in KEY_CHECKS]
+    try:
+        for check, arguments in checks:
+            if only and only not in check.__name__:
+                continue
+            started = time.monotonic()
+            try:
+                check(*arguments)
+                passed += 1
+                print(f"ok   {check.__name__} ({time.monotonic() - started:.1f} s)", flush=True)
+            except Exception as error:  # a failed check, or a browser that broke down
+                failed += 1
+                print(f"FAIL {check.__name__}: {error}", flush=True)
+                if not isinstance(error, AssertionError):
+                    traceback.print_exc(limit=3)
+    finally:
+        browser.close()
+    print(f"{engine}: {passed} passed, {failed} failed")
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
