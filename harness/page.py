@@ -23,10 +23,12 @@ import json
 import os
 import select
 import shutil
+import signal
 import subprocess
 import tempfile
 import threading
 import time
+import traceback
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -495,3 +497,62 @@ def downloaded_file(browser, seconds=60):
         return len(names) == 1 and not names[0].endswith(".crdownload")
     browser.wait_for(finished, seconds, "the download finishes")
     return os.path.join(browser.downloads, os.listdir(browser.downloads)[0])
+
+
+class CheckTimeout(Exception):
+    """A check still running at its deadline."""
+
+
+def reason(error):
+    """What went wrong, never empty."""
+    text = str(error).strip()
+    return text if text else f"{type(error).__name__} without a message ({error!r})"
+
+
+def run_checks(checks, label, check_seconds, run_seconds=None, after_failure=None):
+    """Runs the checks, each a (name, call) pair, one after another: an
+    "ok" or "FAIL" line each, with the reason, then "LABEL: N passed, N
+    failed". Each check has a deadline of its own, and all of them together
+    run_seconds, so that one that hangs is named before CTest's timeout
+    ends the run. A check that runs out ends the run, as the browser may be
+    stuck; after any other failure, after_failure() (if given) makes the
+    browser ready for the next check, and the run ends if that fails.
+    Returns the number of checks that failed."""
+    def on_alarm(_signal, _frame):
+        whole = f", {run_seconds} s the whole run" if run_seconds else ""
+        raise CheckTimeout(f"still running at its deadline ({check_seconds} s a check{whole})")
+
+    previous = signal.signal(signal.SIGALRM, on_alarm)
+    run_started = time.monotonic()
+    passed = failed = 0
+    try:
+        for name, call in checks:
+            started = time.monotonic()
+            seconds = check_seconds
+            if run_seconds:
+                seconds = min(seconds, int(run_seconds - (started - run_started)))
+            signal.alarm(max(1, seconds))
+            try:
+                call()
+                signal.alarm(0)
+                passed += 1
+                print(f"ok   {name} ({time.monotonic() - started:.1f} s)", flush=True)
+            except Exception as error:  # a failed check, or a browser that broke down
+                signal.alarm(0)
+                failed += 1
+                print(f"FAIL {name}: {reason(error)}"[:4000], flush=True)
+                if not isinstance(error, (AssertionError, CheckTimeout)):
+                    traceback.print_exc(limit=3)
+                if isinstance(error, CheckTimeout):
+                    break
+                if after_failure is not None:
+                    try:
+                        after_failure()
+                    except Exception as again:
+                        print(f"FAIL the next check cannot start: {reason(again)}", flush=True)
+                        break
+    finally:
+        signal.alarm(0)
+        signal.signal(signal.SIGALRM, previous)
+    print(f"{label}: {passed} passed, {failed} failed", flush=True)
+    return failed

@@ -35,11 +35,11 @@ import subprocess
 import sys
 import tempfile
 import time
-import traceback
 import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
-from page import Browser, Keys, difference, downloaded_file, page_variant  # noqa: E402
+from page import (Browser, CheckTimeout, Keys, difference, downloaded_file,  # noqa: E402
+                  page_variant, reason, run_checks)
 
 LONG_LISTING = b"y\n5000000\n1\n65536\n1\n"            # 589,824 lines, 40 MB
 ENDLESS_LISTING = b"y\n5000000\n1\n2147483647\n1\n"    # billions of lines
@@ -78,10 +78,6 @@ PASTED = [
     ["line ends CR LF", "n\r\n100\r\n3\r\n4\r\n1\r\n", WORKED],
     ["line ends CR", "n\r100\r3\r4\r1\r", WORKED],
 ]
-
-
-class CheckTimeout(Exception):
-    pass
 
 
 def read(path):
@@ -502,19 +498,8 @@ CHECKS = [
 ]
 
 
-def on_alarm(_signal, _frame):
-    raise CheckTimeout("still running at its deadline "
-                       f"({CHECK_SECONDS} s a check, {RUN_SECONDS} s the whole run)")
-
-
-def deadline(run_started):
-    """Seconds for the next check: its own deadline, or what the run has left."""
-    return max(1, min(CHECK_SECONDS, int(RUN_SECONDS - (time.monotonic() - run_started))))
-
-
-def reason(error):
-    text = str(error).strip()
-    return text if text else f"{type(error).__name__} without a message ({error!r})"
+def on_start_alarm(_signal, _frame):
+    raise CheckTimeout(f"the browser did not start in {CHECK_SECONDS} s")
 
 
 def main():
@@ -524,9 +509,8 @@ def main():
     parser.add_argument("transcripts")
     parser.add_argument("program")
     args = parser.parse_args()
-    signal.signal(signal.SIGALRM, on_alarm)
-    passed = failed = 0
-    started = run_started = time.monotonic()
+    started = time.monotonic()
+    signal.signal(signal.SIGALRM, on_start_alarm)
     signal.alarm(CHECK_SECONDS)
     try:
         browser = Browser(args.page, engine=args.engine)
@@ -539,31 +523,12 @@ def main():
     run = Run(browser, args)
     page_url = browser.url
     try:
-        for check in CHECKS:
-            started = time.monotonic()
-            signal.alarm(deadline(run_started))
-            try:
-                check(run)
-                signal.alarm(0)
-                passed += 1
-                print(f"ok   {check.__name__} ({time.monotonic() - started:.1f} s)", flush=True)
-            except Exception as error:  # a failed check, or a browser that broke down
-                signal.alarm(0)
-                failed += 1
-                print(f"FAIL {check.__name__}: {reason(error)}", flush=True)
-                if not isinstance(error, (AssertionError, CheckTimeout)):
-                    traceback.print_exc(limit=3)
-                if isinstance(error, CheckTimeout):
-                    break   # the browser may be stuck; the checks after it would wait as long
-                try:
-                    browser.open(page_url)
-                except Exception as again:
-                    print(f"FAIL the page does not open again: {reason(again)}", flush=True)
-                    break
+        failed = run_checks([(check.__name__, lambda check=check: check(run)) for check in CHECKS],
+                            args.engine, CHECK_SECONDS,
+                            int(RUN_SECONDS - (time.monotonic() - started)),
+                            after_failure=lambda: browser.open(page_url))
     finally:
-        signal.alarm(0)
         browser.close()
-    print(f"{args.engine}: {passed} passed, {failed} failed")
     sys.exit(1 if failed else 0)
 
 

@@ -12,14 +12,11 @@ import base64
 import datetime
 import os
 import re
-import signal
 import subprocess
 import sys
-import time
-import traceback
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
-from page import ActionChains, Browser, Keys, downloaded_file  # noqa: E402
+from page import ActionChains, Browser, Keys, downloaded_file, run_checks  # noqa: E402
 
 FIRST_PROMPT = "Nicht integre Loesungen ausgeben? (y/n)"
 RATE_PROMPT = "Rechengeschwindigkeit (f/n_cycles in Hz) Bsp. 16F887 = 5000'000:"
@@ -508,36 +505,17 @@ CHECKS = [
 ]
 
 
-def on_alarm(_signal, _frame):
-    raise TimeoutError(f"no answer in {CHECK_SECONDS} s")
-
-
 def main():
-    signal.signal(signal.SIGALRM, on_alarm)
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     page, program = sys.argv[1:]
-    passed = failed = 0
     # Chromium's own protocol emulates the phone, the colours and print.
     browser = Browser(page, width=1366, height=768, engine="chromium")
     try:
-        for check in CHECKS:
-            started = time.monotonic()
-            signal.alarm(CHECK_SECONDS)
-            try:
-                check(browser, program)
-                signal.alarm(0)
-                passed += 1
-                print(f"ok   {check.__name__} ({time.monotonic() - started:.1f} s)", flush=True)
-            except Exception as error:  # a failed check, or a browser that broke down
-                signal.alarm(0)
-                failed += 1
-                print(f"FAIL {check.__name__}: {error}"[:2000], flush=True)
-                if not isinstance(error, AssertionError):
-                    traceback.print_exc(limit=3)
+        failed = run_checks([(check.__name__, lambda check=check: check(browser, program))
+                             for check in CHECKS], "chrome", CHECK_SECONDS)
     finally:
         browser.close()
-    print(f"{passed} passed, {failed} failed")
     sys.exit(1 if failed else 0)
 
 
