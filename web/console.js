@@ -167,7 +167,7 @@
     reader = null;
     turnWaiter = null;
     status = null;
-    view.setSelection(0, 0);
+    forgetPlaces();
     view.follow();
     forgetHeard();
     setState('running');
@@ -547,6 +547,15 @@
   let pointer = null;
   let edgeTimer = 0;
 
+  // A fresh screen: nothing is selected, and a Shift-click or a drag has no
+  // press of the old screen to go from.
+  function forgetSelection() {
+    if (drag) clearInterval(edgeTimer);
+    drag = null;
+    anchor = [0, 0];
+    view.setSelection(0, 0);
+  }
+
   function unitAround(position, clicks) {
     if (clicks === 2) return wordAround(store, position);
     if (clicks >= 3) return lineAround(store, position);
@@ -669,6 +678,21 @@
     search.setText('');
     currentMatch = -1;
     focusKeys();
+  }
+
+  // A fresh screen: the search goes on over it from its start, with no
+  // match of the old one current.
+  function forgetMatches() {
+    search.update();
+    currentMatch = -1;
+    if (!find.hidden) view.setMarks(search, -1);
+    showCount();
+  }
+
+  // Everything that stands for places on the screen, when it is cleared.
+  function forgetPlaces() {
+    forgetSelection();
+    forgetMatches();
   }
 
   function goToMatch(index) {
