@@ -3,8 +3,8 @@
 events: it holds still unless the user scrolls, pages without skipping a
 line, scrolls by rows with the wheel, reaches every line with the thumb,
 holds a scrolled-back view while output streams in, selects and copies
-over more than a screen, finds, shows only the lines with a match, and
-wraps lines on a narrow screen.
+over more than a screen, finds, shows only the lines with a match (also
+after a restart, of the new output), and wraps lines on a narrow screen.
 
     view_test.py [--engine ENGINE] PAGE PROGRAM
 
