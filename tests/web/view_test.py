@@ -411,6 +411,20 @@ def check_release_below_the_end(browser, program):
     assert copied(browser) == "\n".join(rows[1:])[:-1], "released below the last line"
 
 
+def check_shift_click_after_restart(browser, program):
+    """A Shift-click after a restart selects from the start of the new
+    screen: the press before the restart was of the old one."""
+    run_listing(browser, MEDIUM_LISTING)
+    geo = geometry(browser)
+    pointer(browser, *cell(geo, 5, 10)).click().perform()
+    restart(browser)
+    rows = shown_rows(browser)
+    pointer(browser, *cell(geo, 2, 4)).key_down(Keys.SHIFT).click().key_up(Keys.SHIFT).perform()
+    got = copied(browser)
+    expected = "\n".join(rows[:2] + [rows[2][:4]])
+    assert got == expected, f"Shift-click after the restart: {len(got)} characters copied against {len(expected)}"
+
+
 def check_copy_all(browser, program):
     """Ctrl-A and Ctrl-C copy all 589,824 lines of the long listing."""
     run_listing(browser, LONG_LISTING)
@@ -551,6 +565,7 @@ CHECKS = [
     check_copy_all,
     check_find,
     check_release_below_the_end,
+    check_shift_click_after_restart,
     check_find_over_restart,
     check_holds_while_streaming,
 ]
