@@ -18,6 +18,10 @@
   const CHUNK_BYTES = 256 * 1024;
   // The longest the program runs before the page gets a turn.
   const TURN_MS = 16;
+  // The most the program writes between two draws of a page in sight: a
+  // slow machine draws seldom, and the lines of a scrolled-back view are
+  // then still seen, held, a few draws before they are dropped.
+  const DRAW_BYTES = KEEP_BYTES / 4;
   const INTERRUPT_STATUS = 130;   // what a shell reports after Ctrl-C
 
   const screenBox = document.getElementById('screen');
@@ -51,7 +55,7 @@
   const view = createView({
     store, box: screenBox, spacer, rows,
     editing: () => (alive() ? line.shownLine() : null),
-    drawn: () => { showDropped(); showCount(); },
+    drawn: () => { writtenSinceDraw = 0; showDropped(); showCount(); },
   });
   const requestDraw = view.requestDraw;
 
@@ -78,6 +82,7 @@
   let run = 0;             // the run that callbacks belong to; older ones are dropped
   let reader = null;       // a read that waits for input
   let turnWaiter = null;   // the program, waiting for its turn
+  let writtenSinceDraw = 0;
   let lastTurn = 0;
   let heap = null;
   const turns = new MessageChannel();
@@ -138,25 +143,40 @@
     store.append(bytes, stream !== 1);
     if (stream === 1) hearOutput(bytes, store.totalLines() - linesBefore);
     requestDraw();
-    return performance.now() - lastTurn >= TURN_MS ? 1 : 0;
+    writtenSinceDraw += size;
+    return performance.now() - lastTurn >= TURN_MS || aheadOfDraw() ? 1 : 0;
+  }
+
+  function aheadOfDraw() {
+    return writtenSinceDraw >= DRAW_BYTES && document.visibilityState === 'visible';
   }
 
   // A turn of the event loop without the clamp of nested timeouts.
+  // Once the program has written DRAW_BYTES since the last draw, the turn
+  // comes after the next one (or when the page goes out of sight, where
+  // nothing is drawn).
   function pageYield() {
     return new Promise((resolve) => {
       turnWaiter = resolve;
-      turns.port2.postMessage(0);
+      if (aheadOfDraw()) requestAnimationFrame(giveTurn);
+      else turns.port2.postMessage(0);
     });
   }
 
-  turns.port1.onmessage = () => {
+  function giveTurn() {
     const resume = turnWaiter;
     turnWaiter = null;
     if (resume) {
       lastTurn = performance.now();
       resume();
     }
-  };
+  }
+
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState !== 'visible') giveTurn();
+  });
+
+  turns.port1.onmessage = giveTurn;
 
   // A fresh program, as a new process: each run has an instance of its own.
   function start() {
@@ -166,8 +186,9 @@
     line.reset();
     reader = null;
     turnWaiter = null;
+    writtenSinceDraw = 0;
     status = null;
-    view.setSelection(0, 0);
+    forgetPlaces();
     view.follow();
     forgetHeard();
     setState('running');
@@ -547,6 +568,15 @@
   let pointer = null;
   let edgeTimer = 0;
 
+  // A fresh screen: nothing is selected, and a Shift-click or a drag has no
+  // press of the old screen to go from.
+  function forgetSelection() {
+    if (drag) clearInterval(edgeTimer);
+    drag = null;
+    anchor = [0, 0];
+    view.setSelection(0, 0);
+  }
+
   function unitAround(position, clicks) {
     if (clicks === 2) return wordAround(store, position);
     if (clicks >= 3) return lineAround(store, position);
@@ -669,6 +699,21 @@
     search.setText('');
     currentMatch = -1;
     focusKeys();
+  }
+
+  // A fresh screen: the search goes on over it from its start, with no
+  // match of the old one current.
+  function forgetMatches() {
+    search.update();
+    currentMatch = -1;
+    if (!find.hidden) view.setMarks(search, -1);
+    showCount();
+  }
+
+  // Everything that stands for places on the screen, when it is cleared.
+  function forgetPlaces() {
+    forgetSelection();
+    forgetMatches();
   }
 
   function goToMatch(index) {

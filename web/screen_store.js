@@ -13,6 +13,8 @@
 //   store.append(bytes, aside)   bytes shown; aside: not standard output
 //                                (echo, standard error)
 //   store.clear()                empty, as at a fresh program
+//   store.clears()               how often it was cleared: a position taken
+//                                before the count last changed is stale
 //   store.totalBytes()           bytes appended since clear()
 //   store.totalLines()           line ends appended since clear()
 //   store.keptStart()            the first kept byte: the start of a line
@@ -55,8 +57,10 @@ function createScreenStore(options) {
   // they touch.
   let asides = [];
   let spare = null;
+  let clears = 0;
 
   function clear() {
+    clears += 1;
     chunks = [];
     totalBytes = 0;
     totalLines = 0;
@@ -217,6 +221,7 @@ function createScreenStore(options) {
     chunkBytes,
     append,
     clear,
+    clears: () => clears,
     totalBytes: () => totalBytes,
     totalLines: () => totalLines,
     keptStart: () => keptStart,

@@ -10,7 +10,8 @@
 //   const search = createSearch(store, { maxMatches });
 //   search.setText(text)    looks for `text` ('' for nothing) in what is kept
 //   search.update()         takes in the output that came since, and lets go
-//                           of the matches that were dropped with their lines
+//                           of the matches that were dropped with their lines;
+//                           after the store was cleared, searches it afresh
 //   search.prepare()        readies what is kept for quick searches
 //   search.text()           the text looked for
 //   search.count()          matches held (at most maxMatches)
@@ -53,6 +54,7 @@ function createSearch(store, options) {
   // The text of whole chunks by where they start: { length, plain, small }.
   const texts = new Map();
   const textDecoder = new TextDecoder('utf-8');
+  let clears = store.clears();   // the store's bytes that all of the above is of
 
   function setText(newText) {
     text = String(newText);
@@ -63,13 +65,17 @@ function createSearch(store, options) {
     for (let byte = 0; byte < 256; byte += 1) {
       folded[byte] = ignoreCase && byte >= 65 && byte <= 90 ? byte + 32 : byte;
     }
+    startOver();
+    update();
+  }
+
+  function startOver() {
     matches = [];
     firstMatch = 0;
     lines = [];
     firstLine = 0;
     next = store.keptStart();
     full = false;
-    update();
   }
 
   // Whether the pattern is at `position`, read across chunks.
@@ -127,6 +133,7 @@ function createSearch(store, options) {
 
   // Makes the text of every whole chunk, so that the first search need not.
   function prepare() {
+    update();
     store.forEachPiece(store.keptStart(), store.totalBytes(), (piece, base) => {
       pieceText(piece, base);
       return true;
@@ -210,6 +217,12 @@ function createSearch(store, options) {
   }
 
   function update() {
+    if (clears !== store.clears()) {
+      // A fresh screen: its bytes have the positions of the old ones.
+      clears = store.clears();
+      texts.clear();
+      startOver();
+    }
     const kept = store.keptStart();
     for (const base of texts.keys()) if (base < kept) texts.delete(base);
     if (next < kept) next = kept;

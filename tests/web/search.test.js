@@ -89,3 +89,23 @@ test('at most maxMatches are held', () => {
   search.setText('ab ab ab');
   assert.strictEqual(search.complete(), true);
 });
+
+test('a cleared store is searched afresh', () => {
+  // The old screen held more matches, at other places, and chunks of the
+  // same length at the same positions as the new one.
+  const store = storeWith(['f_Toggle=,1000,\n', 'x 1000, 1000, 1000,\n', '1000,\n']);
+  const search = createSearch(store);
+  search.setText('1000,');
+  search.prepare();
+  assert.strictEqual(search.count(), 5);
+  store.clear();
+  const fresh = ['f_Toggle=,2000,\n', 'x 2000, 2000, 1000,\n', '2000,\n'];
+  const bytes = encoder.encode(fresh.join(''));
+  for (let at = 0; at < bytes.length; at += 5) store.append(bytes.subarray(at, at + 5), false);
+  search.update();
+  assert.deepStrictEqual(starts(search), [30]);
+  assert.deepStrictEqual(lineStarts(search), [16]);
+  search.setText('2000,');   // through the chunks' text kept for searches
+  assert.deepStrictEqual(starts(search), [10, 18, 24, 36]);
+  assert.deepStrictEqual(lineStarts(search), [0, 16, 36]);
+});

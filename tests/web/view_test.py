@@ -3,8 +3,8 @@
 events: it holds still unless the user scrolls, pages without skipping a
 line, scrolls by rows with the wheel, reaches every line with the thumb,
 holds a scrolled-back view while output streams in, selects and copies
-over more than a screen, finds, shows only the lines with a match, and
-wraps lines on a narrow screen.
+over more than a screen, finds, shows only the lines with a match (also
+after a restart, of the new output), and wraps lines on a narrow screen.
 
     view_test.py [--engine ENGINE] PAGE PROGRAM
 
@@ -30,6 +30,7 @@ from selenium.webdriver.common.actions.wheel_input import ScrollOrigin  # noqa: 
 MEDIUM_LISTING = b"y\n5000000\n3\n1024\n1\n"        # a few thousand lines
 LONG_LISTING = b"y\n5000000\n1\n65536\n1\n"         # 589,824 lines, 40 MB
 ENDLESS_LISTING = b"y\n5000000\n1\n2147483647\n1\n"
+OTHER_LISTING = b"y\n4000000\n3\n1024\n1\n"        # the medium one's lines at other places
 # The prompts after which the answers are typed, and so echoed, in order.
 PROMPT_ENDS = ["(y/n)", "5000'000: ", "256...) ", "65536...): ", "(n = 1...): "]
 
@@ -176,6 +177,7 @@ def expect_copy(browser, expected, what):
 
 
 def view_state(browser):
+    frame(browser)
     return browser.js("const s = document.getElementById('screen');"
                       "return [document.getElementById('rows').textContent, s.scrollTop]")
 
@@ -199,7 +201,7 @@ def check_view_holds_still(browser, program):
         frame(browser)
         assert view_state(browser) == before, f"the view moved on saving (scrolled back: {scrolled_back})"
         assert browser.js("return document.activeElement.id") == "keys", "the console lost the focus"
-        browser.press(Keys.CONTROL, Keys.END)
+        browser.press((Keys.CONTROL, Keys.END))
     for name in os.listdir(browser.downloads):
         os.remove(os.path.join(browser.downloads, name))
 
@@ -285,22 +287,37 @@ def check_holds_while_streaming(browser, program):
     dropped = lambda: browser.js("return document.getElementById('dropped').textContent")  # noqa: E731
     browser.wait_for(lambda: dropped() != "", 20, "the listing fills the screen's memory")
     # The listing writes some hundred MB a second: the lines in sight are
-    # dropped within a fraction of a second, so the view is watched frame
-    # by frame, from within the page.
-    browser.press(Keys.PAGE_UP)
-    frames = browser.js_async("""const done = arguments[arguments.length - 1];
+    # dropped within a fraction of a second. So each draw from the PageUp
+    # on is taken down within the page, as it is made (the rows and the
+    # notice of dropped lines, which a draw writes together), and not
+    # from the time the key's command comes back.
+    browser.js("""const rows = document.getElementById('rows');
+        const notice = document.getElementById('dropped');
         const seen = [];
-        function look() {
-          seen.push([document.getElementById('rows').textContent,
-                     document.getElementById('dropped').textContent.includes('standen')]);
-          if (seen.length < 60) requestAnimationFrame(look); else done(seen);
-        }
-        requestAnimationFrame(look);""")
-    held = next((n for n, (_, said) in enumerate(frames) if said), len(frames))
-    assert held > 1, f"the lines in sight were dropped at once ({held} frames)"
-    assert all(rows == frames[0][0] for rows, _ in frames[:held]), "the view changed before its lines were dropped"
-    assert held < len(frames), "the view was not dropped in 60 frames"
-    assert frames[-1][0] != frames[0][0], "the view said its lines were dropped, but it shows them"
+        let pressed = false;
+        let after = 0;
+        window.viewSeen = seen;
+        window.addEventListener('keydown', () => { pressed = true; }, {capture: true, once: true});
+        window.viewWatch = new MutationObserver(() => {
+          if (!pressed || after > 3) return;
+          seen.push([rows.textContent, notice.textContent]);
+          if (notice.textContent.includes('standen')) after += 1;
+        });
+        for (const element of [rows, notice]) {
+          window.viewWatch.observe(element, {childList: true, subtree: true, characterData: true});
+        }""")
+    browser.press(Keys.PAGE_UP)
+    browser.wait_for(lambda: browser.js("return window.viewSeen.some(([, said]) => said.includes('standen'))"),
+                     20, "the view says its lines were dropped")
+    draws = browser.js("window.viewWatch.disconnect(); return window.viewSeen")
+    lines_dropped = [int("".join(filter(str.isdigit, said.split(" frühere Zeilen")[0].split(", ")[-1])))
+                     for _, said in draws]
+    held = next(n for n, (_, said) in enumerate(draws) if "standen" in said)
+    assert held > 1, f"the lines in sight were dropped at once ({held} draws)"
+    assert all(rows == draws[0][0] for rows, _ in draws[:held]), "the view changed before its lines were dropped"
+    assert lines_dropped[held - 1] > lines_dropped[0], \
+        f"no output came while the view held ({lines_dropped[:held]} lines dropped)"
+    assert draws[held][0] != draws[0][0], "the view said its lines were dropped, but it shows them"
     browser.press((Keys.CONTROL, "c"))
     browser.wait_until_ended(5)
 
@@ -322,6 +339,7 @@ def check_selection(browser, program):
     assert copied(browser, (Keys.CONTROL, Keys.SHIFT, "c")) == "\n".join([rows[2][4:]] + rows[3:6]), \
         "drag right of the line end"
     assert copied(browser) == "\n".join([rows[2][4:]] + rows[3:6]), "Ctrl-C after Ctrl-Shift-C"
+    frame(browser)
     assert browser.js("return document.querySelectorAll('#rows .selected').length") == 0, \
         "Ctrl-C kept the selection"
 
@@ -393,6 +411,20 @@ def check_release_below_the_end(browser, program):
     assert copied(browser) == "\n".join(rows[1:])[:-1], "released below the last line"
 
 
+def check_shift_click_after_restart(browser, program):
+    """A Shift-click after a restart selects from the start of the new
+    screen: the press before the restart was of the old one."""
+    run_listing(browser, MEDIUM_LISTING)
+    geo = geometry(browser)
+    pointer(browser, *cell(geo, 5, 10)).click().perform()
+    restart(browser)
+    rows = shown_rows(browser)
+    pointer(browser, *cell(geo, 2, 4)).key_down(Keys.SHIFT).click().key_up(Keys.SHIFT).perform()
+    got = copied(browser)
+    expected = "\n".join(rows[:2] + [rows[2][:4]])
+    assert got == expected, f"Shift-click after the restart: {len(got)} characters copied against {len(expected)}"
+
+
 def check_copy_all(browser, program):
     """Ctrl-A and Ctrl-C copy all 589,824 lines of the long listing."""
     run_listing(browser, LONG_LISTING)
@@ -452,6 +484,31 @@ def check_find(browser, program):
     browser.press(Keys.ESCAPE)
 
 
+def check_find_over_restart(browser, program):
+    """A find left open with "nur Trefferzeilen" over a restart shows the
+    lines with a match of the new run's output, and counts its matches."""
+    run_listing(browser, MEDIUM_LISTING)
+    text = "f_Toggle= 1000000,"
+    browser.press((Keys.CONTROL, "f"), text)
+    browser.click("find-filter")
+    old = [line for line in screen_of(program, MEDIUM_LISTING).split("\n") if text in line]
+    assert shown_rows(browser)[:len(old)] == old, "nur Trefferzeilen: not the lines with a match"
+    restart(browser)
+    browser.type_input(OTHER_LISTING)
+    browser.wait_for(lambda: browser.state() == "waiting" and browser.js(
+        "return timerrechner.output().endsWith('(y/n)')"), 60, "the other listing ends")
+    _on_screen[browser] = OTHER_LISTING
+    new = [line for line in screen_of(program, OTHER_LISTING).split("\n") if text in line]
+    assert len(new) != len(old)
+    rows = shown_rows(browser)
+    assert rows[:len(new)] == new and text not in "".join(rows[len(new):]), \
+        f"after the restart: {len(new)} lines with a match expected, shown {[row[:40] for row in rows[:len(new) + 1]]}"
+    assert find_state(browser)[0].endswith(f" von {len(new)}"), f"after the restart: {find_state(browser)[0]!r}"
+    browser.press((Keys.CONTROL, "g"))
+    assert find_state(browser)[:2] == [f"1 von {len(new)}", [text]], "Ctrl-G after the restart: not the first match"
+    browser.click("find-close")
+
+
 def check_narrow_screen(program):
     """On a phone's 390 pixels lines wrap at the screen's width: nothing to
     scroll sideways, and each listed line whole on its rows."""
@@ -508,13 +565,15 @@ CHECKS = [
     check_copy_all,
     check_find,
     check_release_below_the_end,
+    check_shift_click_after_restart,
+    check_find_over_restart,
     check_holds_while_streaming,
 ]
 
 
 # What keys alone do, in every engine; the rest uses Chromium's mouse,
 # clipboard and screen sizes.
-KEY_CHECKS = [check_paging, check_find, check_holds_while_streaming]
+KEY_CHECKS = [check_paging, check_find, check_find_over_restart, check_holds_while_streaming]
 
 
 def main():
