@@ -17,11 +17,9 @@ import hashlib
 import os
 import subprocess
 import sys
-import time
-import traceback
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
-from page import ActionChains, Browser, Keys, difference  # noqa: E402
+from page import ActionChains, Browser, Keys, difference, run_checks  # noqa: E402
 from selenium.webdriver.common.actions import interaction  # noqa: E402
 from selenium.webdriver.common.actions.action_builder import ActionBuilder  # noqa: E402
 from selenium.webdriver.common.actions.pointer_input import PointerInput  # noqa: E402
@@ -32,6 +30,10 @@ LONG_LISTING = b"y\n5000000\n1\n65536\n1\n"         # 589,824 lines, 40 MB
 ENDLESS_LISTING = b"y\n5000000\n1\n2147483647\n1\n"
 OTHER_LISTING = b"y\n4000000\n3\n1024\n1\n"        # the medium one's lines at other places
 # The prompts after which the answers are typed, and so echoed, in order.
+# A check that takes longer hangs; the whole run ends before CTest's
+# timeout of 120 s would, so that the check is named.
+CHECK_SECONDS = 60
+RUN_SECONDS = 110
 PROMPT_ENDS = ["(y/n)", "5000'000: ", "256...) ", "65536...): ", "(n = 1...): "]
 
 
@@ -585,29 +587,17 @@ def main():
         sys.exit(__doc__)
     page, program = arguments
     only = os.environ.get("VIEW_TEST_ONLY")
-    passed = failed = 0
     browser = Browser(page, width=1366, height=768, engine=engine)
     if engine == "chromium":
         checks = [(check, (browser, program)) for check in CHECKS] + [(check_narrow_screen, (program,))]
     else:
         checks = [(check, (browser, program)) for check in CHECKS if check in KEY_CHECKS]
+    checks = [(check.__name__, lambda check=check, arguments=arguments: check(*arguments))
+              for check, arguments in checks if not only or only in check.__name__]
     try:
-        for check, arguments in checks:
-            if only and only not in check.__name__:
-                continue
-            started = time.monotonic()
-            try:
-                check(*arguments)
-                passed += 1
-                print(f"ok   {check.__name__} ({time.monotonic() - started:.1f} s)", flush=True)
-            except Exception as error:  # a failed check, or a browser that broke down
-                failed += 1
-                print(f"FAIL {check.__name__}: {error}", flush=True)
-                if not isinstance(error, AssertionError):
-                    traceback.print_exc(limit=3)
+        failed = run_checks(checks, engine, CHECK_SECONDS, RUN_SECONDS)
     finally:
         browser.close()
-    print(f"{engine}: {passed} passed, {failed} failed")
     sys.exit(1 if failed else 0)
 
 
