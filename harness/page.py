@@ -290,6 +290,11 @@ class Browser:
             return state == "waiting"
         self.wait_for(waiting, seconds, what)
 
+    def restart(self, seconds=10):
+        """A fresh program, waiting at its first prompt."""
+        self.js("timerrechner.restart()")
+        self.wait_for_prompt(seconds, "the first prompt of a fresh program")
+
     def wait_until_ended(self, seconds=60):
         self.wait_for(lambda: self.state() == "ended", seconds, "the program ends")
 
@@ -417,6 +422,23 @@ def firefox_actions(keys):
         if text:
             actions.append(["type", text])
     return actions
+
+
+def emulate(browser, scheme="dark", forced=False, media="", phone=None):
+    """Chromium's emulation: a colour scheme, forced colours, a media type
+    ("print"), and a touch screen of phone = (width, height) or none."""
+    def cdp(command, parameters):
+        browser.driver.execute_cdp_cmd(command, parameters)
+    features = [{"name": "prefers-color-scheme", "value": scheme},
+                {"name": "forced-colors", "value": "active" if forced else "none"}]
+    cdp("Emulation.setEmulatedMedia", {"media": media, "features": features})
+    if phone:
+        cdp("Emulation.setDeviceMetricsOverride",
+            {"width": phone[0], "height": phone[1], "deviceScaleFactor": 1, "mobile": True})
+    else:
+        cdp("Emulation.clearDeviceMetricsOverride", {})
+    cdp("Emulation.setTouchEmulationEnabled", {"enabled": bool(phone), "maxTouchPoints": 5})
+    browser.next_frame()
 
 
 def page_variant(page_path, directory, policy_without=None, first_script=None):

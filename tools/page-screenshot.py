@@ -16,27 +16,10 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
-from page import ActionChains, Browser, Keys  # noqa: E402
+from page import ActionChains, Browser, Keys, emulate  # noqa: E402
 
 ENDLESS_LISTING = b"y\n5000000\n1\n2147483647\n1\n"
 EXACT_LISTING = b"n\n5000000\n1\n65536\n1\n"    # the exact solutions of 5 MHz, a 16-bit timer
-
-
-def emulate(browser, scheme="dark", phone=None):
-    browser.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {
-        "features": [{"name": "prefers-color-scheme", "value": scheme}]})
-    if phone:
-        browser.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-            "width": phone[0], "height": phone[1], "deviceScaleFactor": 1, "mobile": True})
-        browser.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True})
-    else:
-        browser.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
-        browser.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": False})
-
-
-def fresh_start(browser):
-    browser.js("timerrechner.restart()")
-    browser.wait_for(lambda: browser.state() == "waiting", 10, "the first prompt")
 
 
 def shoot(browser, path, width, height):
@@ -51,7 +34,7 @@ def shoot(browser, path, width, height):
 
 def endless_listing(browser, path):
     emulate(browser, "dark")
-    fresh_start(browser)
+    browser.restart()
     browser.type_input(ENDLESS_LISTING)
     browser.wait_for(lambda: browser.js("return timerrechner.output().length") > 8 << 20, 30,
                      "the listing is under way")
@@ -61,7 +44,7 @@ def endless_listing(browser, path):
 
 def search(browser, path):
     emulate(browser, "dark")
-    fresh_start(browser)
+    browser.restart()
     browser.type_input(EXACT_LISTING)
     browser.wait_for(lambda: browser.state() == "waiting", 30, "the listing ends")
     browser.press((Keys.CONTROL, "f"), "f_Toggle= 1000,", Keys.ENTER, Keys.ENTER)
@@ -73,7 +56,7 @@ def search(browser, path):
 def selection(browser, path):
     emulate(browser, "light")
     try:
-        fresh_start(browser)
+        browser.restart()
         browser.type_input(EXACT_LISTING)
         browser.wait_for(lambda: browser.state() == "waiting", 30, "the listing ends")
         screen = browser.driver.find_element("id", "screen")
@@ -90,7 +73,7 @@ def selection(browser, path):
 def phone(browser, path):
     emulate(browser, "dark", phone=(390, 600))
     try:
-        fresh_start(browser)
+        browser.restart()
         browser.type_input(b"y\n5000000\n1\n256\n1\n5")
         browser.wait_for(lambda: browser.state() == "waiting", 30, "the listing ends")
         shoot(browser, path, 390, 600)

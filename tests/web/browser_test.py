@@ -112,11 +112,6 @@ class Run:
         return next(c for c in self.cases if c[0] == name)
 
 
-def restart(browser):
-    browser.js("timerrechner.restart()")
-    browser.wait_for_prompt(10, "the first prompt of a fresh program")
-
-
 def expect_output(browser, expected, what, status=0):
     browser.wait_until_ended(20)
     head, length = browser.output_bytes(len(expected) + 4096)
@@ -152,7 +147,7 @@ def check_fixtures_typed(run):
         if not is_text(data):
             print(f"     {name} is not UTF-8 text and cannot be typed; it is fed as bytes below")
             continue
-        restart(run.browser)
+        run.browser.restart()
         run.browser.type_input(data)
         end_typed_input(run.browser, data)
         expect_output(run.browser, expected, name + " typed")
@@ -161,7 +156,7 @@ def check_fixtures_typed(run):
 def check_fixtures_through_the_api(run):
     """Every fixture as bytes, as a pipe hands them over."""
     for name, data, expected in run.cases:
-        restart(run.browser)
+        run.browser.restart()
         run.browser.js("timerrechner.input(Uint8Array.from(arguments[0], (c) => c.charCodeAt(0)));"
                        "timerrechner.end()", data.decode("latin-1"))
         expect_output(run.browser, expected, name + " through the API")
@@ -172,7 +167,7 @@ def check_long_line(run):
     program reads all of it (a number of 20,000 digits, 100 with its
     leading zeros)."""
     data = b"n\n" + b"0" * 20000 + b"100\n3\n4\n1\n"
-    restart(run.browser)
+    run.browser.restart()
     run.browser.js("timerrechner.input(arguments[0]); timerrechner.end()", data.decode("ascii"))
     expect_output(run.browser, run.program_output(data), "a line of 20,000 digits")
 
@@ -181,7 +176,7 @@ def check_line_editing(run):
     """Backspace, Ctrl-U, Ctrl-D, Tab and the control characters, typed:
     the program gets the bytes they stand for."""
     for what, keys, data in TYPED:
-        restart(run.browser)
+        run.browser.restart()
         run.browser.press(*keys)
         run.browser.press((CTRL, "d"))
         expect_output(run.browser, run.program_output(data), what)
@@ -212,14 +207,14 @@ def check_pasted(run):
     pasted with Ctrl-V."""
     browser = run.browser
     for what, text, data in PASTED:
-        restart(browser)
+        browser.restart()
         paste(browser, text)
         browser.press((CTRL, "d"))
         expect_output(browser, run.program_output(data), "pasted with " + what)
     if browser.engine != "chromium":
         return
     name, data, expected = run.case("answers")
-    restart(browser)
+    browser.restart()
     browser.js("""const field = document.createElement('textarea');
         field.id = 'clipboard-source';
         field.value = arguments[0];
@@ -277,7 +272,7 @@ def check_long_listing(run):
     last once the program has ended, and output() and the saved file hold
     the console program's very bytes."""
     browser = run.browser
-    restart(browser)
+    browser.restart()
     browser.type_input(LONG_LISTING)
     browser.wait_for_prompt(60, "the prompt after the long listing")
     browser.press((CTRL, Keys.HOME))
@@ -349,7 +344,7 @@ def check_interrupt(run):
     last 64 MiB, from the line the page says; a line typed for the old
     program is not read by the next; Enter on Neu starten starts it."""
     browser = run.browser
-    restart(browser)
+    browser.restart()
     browser.press("100")
     browser.press((CTRL, "c"))
     browser.wait_until_ended(5)
@@ -365,7 +360,7 @@ def check_interrupt(run):
     problem = difference(head, expected, actual_length=length)
     assert problem is None, f"output() after Ctrl-C at the first prompt: {problem}"
 
-    restart(browser)
+    browser.restart()
     browser.type_input(ENDLESS_LISTING)
     browser.wait_for(lambda: dropped_lines(browser) is not None, 30, "earlier lines are dropped")
     state = browser.state()
@@ -394,7 +389,7 @@ def check_interrupt(run):
     # A line handed over while the listing runs is never read: the next
     # program must not get it. The ended program leaves the focus on "Neu
     # starten".
-    restart(browser)
+    browser.restart()
     browser.type_input(ENDLESS_LISTING)
     browser.press("n", ENTER)
     browser.press((CTRL, "c"))

@@ -16,7 +16,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
-from page import ActionChains, Browser, Keys, downloaded_file, run_checks  # noqa: E402
+from page import ActionChains, Browser, Keys, downloaded_file, emulate, run_checks  # noqa: E402
 
 FIRST_PROMPT = "Nicht integre Loesungen ausgeben? (y/n)"
 RATE_PROMPT = "Rechengeschwindigkeit (f/n_cycles in Hz) Bsp. 16F887 = 5000'000:"
@@ -30,32 +30,12 @@ CHECK_SECONDS = 30    # a check that takes longer hangs
 
 
 def restart(browser):
-    browser.js("timerrechner.restart()")
-    browser.wait_for(lambda: browser.state() == "waiting", 10, "the first prompt")
-    next_frame(browser)
-
-
-def next_frame(browser):
-    """Returns once the page has drawn what it had to."""
-    browser.driver.execute_async_script(
-        "requestAnimationFrame(() => requestAnimationFrame(arguments[arguments.length - 1]))")
+    browser.restart()
+    browser.next_frame()
 
 
 def cdp(browser, command, parameters=None):
     return browser.driver.execute_cdp_cmd(command, parameters or {})
-
-
-def emulate(browser, scheme="dark", forced=False, media="", phone=False):
-    features = [{"name": "prefers-color-scheme", "value": scheme},
-                {"name": "forced-colors", "value": "active" if forced else "none"}]
-    cdp(browser, "Emulation.setEmulatedMedia", {"media": media, "features": features})
-    if phone:
-        cdp(browser, "Emulation.setDeviceMetricsOverride",
-            {"width": PHONE[0], "height": PHONE[1], "deviceScaleFactor": 1, "mobile": True})
-    else:
-        cdp(browser, "Emulation.clearDeviceMetricsOverride")
-    cdp(browser, "Emulation.setTouchEmulationEnabled", {"enabled": phone, "maxTouchPoints": 5})
-    next_frame(browser)
 
 
 def ax_nodes(browser):
@@ -150,7 +130,7 @@ def check_keyboard_leaves_console(browser, _):
     assert active_id(browser) == "keys", f"Tab took the focus to {active_id(browser)!r}"
     browser.press(Keys.ESCAPE, "3", Keys.TAB)
     assert active_id(browser) == "keys", "Escape, a key, then Tab left the console"
-    next_frame(browser)
+    browser.next_frame()
     typed = browser.js("return document.getElementById('rows').textContent")
     # A tab is shown as the blanks to the next tab stop.
     assert re.search(re.escape(FIRST_PROMPT) + r"1 +23 + $", typed), f"typed line: {typed[-60:]!r}"
@@ -159,7 +139,7 @@ def check_keyboard_leaves_console(browser, _):
     buttons = browser.js("return Array.from(document.querySelectorAll('header button'))"
                          ".filter((b) => b.offsetParent !== null).map((b) => b.id)")
     assert active_id(browser) == buttons[0], f"Escape Tab went to {active_id(browser)!r}, not {buttons[0]!r}"
-    next_frame(browser)
+    browser.next_frame()
     hollow = cursor_style(browser)
     assert solid[0] not in ("rgba(0, 0, 0, 0)", "transparent") and solid[1] == "none", \
         f"the cursor with the focus: {solid}"
@@ -201,7 +181,7 @@ def check_phone(browser, _):
     buttons, and the search's, are at least 44 px tall; the page does not
     scroll sideways; an on-screen keyboard that takes half the screen
     leaves the line being typed in sight."""
-    emulate(browser, phone=True)
+    emulate(browser, phone=PHONE)
     try:
         restart(browser)
         problems = []
@@ -233,8 +213,8 @@ def check_phone(browser, _):
         browser.wait_for(lambda: browser.state() == "waiting", 5, "the next prompt")
         cdp(browser, "Emulation.setDeviceMetricsOverride",
             {"width": PHONE[0], "height": PHONE[1] // 2, "deviceScaleFactor": 1, "mobile": True})
-        next_frame(browser)
-        next_frame(browser)
+        browser.next_frame()
+        browser.next_frame()
         cursor, header, height = browser.js("""
             const cursor = document.querySelector('#rows .cursor');
             return [cursor && cursor.getBoundingClientRect().toJSON(),
@@ -408,7 +388,7 @@ def check_bar_holds_still(browser, _):
     waiting = button_places(browser)
     browser.type_input(ENDLESS_LISTING)
     browser.wait_for(lambda: browser.state() == "running", 5, "the listing runs")
-    next_frame(browser)
+    browser.next_frame()
     running = button_places(browser)
     longest = button_places(browser, "document.getElementById('state').textContent = "
                                      "'Abgebrochen mit Strg-C, Exit-Status 130';")
@@ -449,12 +429,12 @@ def check_print(browser, _):
     browser.type_input(LISTING)
     browser.wait_for(lambda: browser.state() == "waiting", 20, "the listing ends")
     browser.press(Keys.PAGE_UP, Keys.PAGE_UP)
-    next_frame(browser)
+    browser.next_frame()
     shown = browser.js("return document.getElementById('rows').textContent")
     pdf = base64.b64decode(cdp(browser, "Page.printToPDF", {"printBackground": True})["data"])
     pages = len(re.findall(rb"/Type\s*/Page(?!s)", pdf))
     assert pages == 1, f"printed on {pages} pages"
-    next_frame(browser)
+    browser.next_frame()
     after = browser.js("return document.getElementById('rows').textContent")
     assert after == shown, f"after printing the view shows {after[:70]!r}, not {shown[:70]!r}"
     emulate(browser, media="print")

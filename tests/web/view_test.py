@@ -63,8 +63,7 @@ def _program_screen(program, typed):
 
 def restart(browser):
     _on_screen.pop(browser, None)
-    browser.js("timerrechner.restart()")
-    browser.wait_for(lambda: browser.state() == "waiting", 10, "the first prompt")
+    browser.restart()
 
 
 def run_listing(browser, typed):
