@@ -79,28 +79,33 @@ test('a drag in the lines with a match takes a line end only where it is selecte
 });
 
 test('at the start of the kept screen, after early lines were dropped', () => {
-  // Lines of varied lengths, appended in pieces of varied sizes, into a
-  // store that drops early lines and reuses their chunks: the kept screen
-  // starts with a word, at a varied place in its chunk.
+  // Lines of varied lengths, some of them empty, appended in pieces of
+  // varied sizes into a store that drops early lines and reuses their
+  // chunks: the kept screen starts with a word or a line end, at a varied
+  // place in its chunk.
   const screen = createScreenStore({ keepBytes: 3 * 1024, chunkBytes: 1024 });
-  const lineText = (n) => `Zähler${n}_a=,${n * 7}, Presc.=,${n % 3 === 0 ? 1000 : 8}\n`;
+  const wordOf = (n) => (n % 5 === 4 ? '' : `Zähler${n}_a`);
+  const lineText = (n) => (n % 5 === 4 ? '\n' : `${wordOf(n)}=,${n * 7}, Presc.=,${n % 3 === 0 ? 1000 : 8}\n`);
   const search = createSearch(screen);
   search.setText('1000');
   const stream = encoder.encode(Array.from({ length: 1200 }, (_, n) => lineText(n)).join(''));
   const sizes = [1, 7, 40, 300];
-  for (let round = 0, at = 0; round < 400; round += 1) {
+  const startsSeen = new Set();
+  for (let round = 0, fed = 0; round < 400; round += 1) {
     const size = sizes[round % sizes.length];
-    screen.append(stream.subarray(at, at + size), false);
-    at += size;
+    screen.append(stream.subarray(fed, fed + size), false);
+    fed += size;
     if (screen.droppedLines() === 0) continue;
 
     const kept = screen.keptStart();
     const first = screen.droppedLines();
     const where = `kept start ${kept}, line ${first}`;
-    const word = encoder.encode(`Zähler${first}_a`);
+    const word = encoder.encode(wordOf(first));
+    startsSeen.add(word.length === 0 ? 'line end' : 'word');
     const text = (range) => new TextDecoder().decode(screen.bytes(range[0], range[1]));
-    for (let at = kept; at < kept + word.length; at += 1) {
-      assert.deepStrictEqual(wordAround(screen, at), [kept, kept + word.length], `${where}: word at ${at}`);
+    const expected = [kept, kept + (word.length || 1)];   // on an empty line: its line end
+    for (let at = kept; at < expected[1]; at += 1) {
+      assert.deepStrictEqual(wordAround(screen, at), expected, `${where}: word at ${at}`);
     }
     assert.strictEqual(text(lineAround(screen, kept)), lineText(first), where);
     assert.strictEqual(text(lineAround(screen, kept + word.length)), lineText(first), where);
@@ -109,9 +114,10 @@ test('at the start of the kept screen, after early lines were dropped', () => {
     const lineEnd = kept + encoder.encode(lineText(first)).length - 1;
     assert.strictEqual(selectedText(screen, kept, lineEnd), lineText(first).slice(0, -1), where);
     search.update();
-    const shown = first % 3 === 0 ? lineText(first) : '';
+    const shown = first % 3 === 0 && word.length > 0 ? lineText(first) : '';
     assert.strictEqual(selectedText(screen, kept, lineEnd, search), shown.slice(0, -1), `${where}, filtered`);
     assert.strictEqual(selectedText(screen, kept, lineEnd + 1, search), shown, `${where}, filtered`);
   }
   assert.ok(screen.droppedLines() > 500, `only ${screen.droppedLines()} lines dropped`);
+  assert.deepStrictEqual([...startsSeen].sort(), ['line end', 'word'], 'what the kept screen started with');
 });
