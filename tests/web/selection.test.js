@@ -78,6 +78,27 @@ test('a drag in the lines with a match takes a line end only where it is selecte
   }
 });
 
+test('a line with a match dropped since the search last looked is not copied, nor the line after it', () => {
+  // The output goes on between two draws of the view, and so between two
+  // updates of the search whose lines it shows: the screen is copied or
+  // saved while the search still holds a line that was dropped.
+  const screen = createScreenStore({ keepBytes: 64, chunkBytes: 16 });
+  const search = createSearch(screen);
+  search.setText('hit');
+  const line = (n) => encoder.encode(n === 0 || n === 8 ? `hit ${n}\n` : `no ${n}\n`);
+  for (let n = 0; n < 10; n += 1) screen.append(line(n), false);
+  search.update();
+  assert.strictEqual(selectedText(screen, 0, screen.totalBytes(), search), 'hit 0\nhit 8\n');
+  for (let n = 10; n < 16; n += 1) screen.append(line(n), false);
+  const kept = screen.keptStart();
+  const end = screen.totalBytes();
+  assert.ok(kept > 0 && kept < 40, `kept start ${kept}: "hit 0" dropped, "hit 8" kept`);
+  assert.strictEqual(selectedText(screen, kept, end, search), 'hit 8\n');
+  assert.strictEqual(new TextDecoder().decode(Buffer.concat(selectedPieces(screen, 0, end, search))), 'hit 8\n');
+  search.update();
+  assert.strictEqual(selectedText(screen, kept, end, search), 'hit 8\n');
+});
+
 test('at the start of the kept screen, after early lines were dropped', () => {
   // Lines of varied lengths, some of them empty, appended in pieces of
   // varied sizes into a store that drops early lines and reuses their
