@@ -90,6 +90,9 @@ function selectedPieces(store, start, end, lines) {
   for (; index < lines.lineCount(); index += 1) {
     const lineStart = lines.lineStart(index);
     if (lineStart >= end) break;
+    // A line dropped since the search last looked: its end would be found
+    // in the first kept line.
+    if (lineStart < store.keptStart()) continue;
     const lineEnd = lineEndFrom(store, lineStart);
     if (lineEnd < start) continue;
     const from = Math.max(start, lineStart);

@@ -7,12 +7,33 @@ const { rowEnd, offsetAtColumn, rowText } = require('../../web/row_layout.js');
 
 const encoder = new TextEncoder();
 
+// The rows of a line as shown. Each row is drawn whole and, as the view
+// draws a row cut by marks and the selection, in pieces of one character,
+// each from the column the one before ended at: both must show the same
+// text, one column for each character shown, and every row but the last
+// must fill the width.
 function rows(text, columns) {
   const bytes = encoder.encode(text);
   const found = [];
   for (let from = 0; from < bytes.length || found.length === 0;) {
     const end = rowEnd(bytes, from, columns);
-    found.push(rowText(bytes, from, end, 0, columns).text);
+    const whole = rowText(bytes, from, end, 0, columns);
+    let shown = '';
+    let column = 0;
+    for (let at = from; at < end;) {
+      let next = at + 1;
+      while (next < end && (bytes[next] & 0xc0) === 0x80) next += 1;
+      const piece = rowText(bytes, at, next, column, columns);
+      shown += piece.text;
+      column = piece.column;
+      at = next;
+    }
+    const where = `row ${found.length} of ${JSON.stringify(text)} at ${columns}`;
+    assert.equal(shown, whole.text, `${where} drawn in pieces`);
+    assert.equal(column, whole.column, `${where}: the column after the pieces`);
+    assert.equal(whole.column, [...whole.text].length, `${where}: the column after it`);
+    if (end < bytes.length) assert.equal(whole.column, columns, `${where} fills the width`);
+    found.push(whole.text);
     if (end === from) break;
     from = end;
   }
@@ -26,10 +47,17 @@ test('a line is cut into rows of the width, characters and tabs whole', () => {
     ['abcdefghij', 10, ['abcdefghij']],            // exactly full: no empty row after it
     ['abcdefghijk', 10, ['abcdefghij', 'k']],
     ['Grüße aus Köln', 5, ['Grüße', ' aus ', 'Köln']],  // two-byte characters take one column
+    ['ä€😀ab', 2, ['ä€', '😀a', 'b']],              // so do those of three and four bytes
+    ['😀😀😀', 1, ['😀', '😀', '😀']],
+    ['ä€😀', 3, ['ä€😀']],
+    ['Köln', 4, ['Köln']],
     ['a\tb', 10, ['a       b']],                 // a tab to the next multiple of 8
     ['abcdefg\tb', 9, ['abcdefg b']],            // a tab never past the row's end
     ['abcdefghi\tb', 9, ['abcdefghi', '        b']],
     ['abcdefghi\tb', 10, ['abcdefghi ', 'b']],          // a tab at the last column fills it
+    ['ä\tb', 10, ['ä       b']],                 // a tab after characters beyond ASCII
+    ['€😀\tb', 10, ['€😀      b']],
+    ['Grüße\t😀', 7, ['Grüße  ', '😀']],
   ];
   for (const [line, columns, expected] of cases) {
     assert.deepEqual(rows(line, columns), expected, `${JSON.stringify(line)} at ${columns}`);

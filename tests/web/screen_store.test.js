@@ -144,6 +144,44 @@ test('lines are cut only at line ends, and the count of dropped lines is exact',
   assert.equal(store.lineAt(store.totalBytes()), 60, 'the empty last line');
 });
 
+test('a long line over a reused chunk is kept from the chunk\'s start, not from a line end of its old bytes', () => {
+  // Lines of 16 bytes fill whole chunks, so the memory of a dropped chunk
+  // holds a line end at every 16th byte. A long line is then appended in
+  // pieces that leave the end of each chunk unused: a reused chunk that
+  // becomes the first kept one has no line end of its own, only old ones
+  // past what it holds.
+  for (const pieceBytes of [600, 1000, 1023]) {
+    const next = random(pieceBytes);
+    const store = createScreenStore({ keepBytes: 3 * KiB, chunkBytes: KiB });
+    const model = createModel();
+    const append = (text) => {
+      const bytes = typeof text === 'string' ? new TextEncoder().encode(text) : text;
+      store.append(bytes, false);
+      appendToModel(model, bytes, false);
+    };
+    const line = (n) => `${String(n).padStart(5, '0')} f_Toggle=\n`;
+    for (let n = 0; n < 512; n += 1) append(line(n));
+    const longStart = store.totalBytes();
+    let keptInside = false;
+    for (let n = 0; n < 12; n += 1) {
+      append(new Uint8Array(pieceBytes).fill(120));
+      if (store.keptStart() > longStart) {
+        keptInside = true;
+        assert.equal(store.droppedLines(), 512, `${pieceBytes}: the first kept line is the long one`);
+      }
+      checkAgainstModel(store, model, next, true);
+    }
+    assert.ok(keptInside, `${pieceBytes}: the kept screen never started inside the long line`);
+    append('\n');
+    for (let n = 0; n < 400; n += 1) {
+      append(line(n));
+      if (n % 40 === 0) checkAgainstModel(store, model, next, true);
+    }
+    assert.ok(store.droppedLines() > 513, `${pieceBytes}: the long line is still kept`);
+    checkAgainstModel(store, model, next, false);
+  }
+});
+
 test('the echo is on the screen but not in the output, also when it is cut', () => {
   const store = createScreenStore({ keepBytes: 2 * KiB, chunkBytes: KiB });
   const encode = (text) => new TextEncoder().encode(text);
