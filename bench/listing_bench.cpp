@@ -22,6 +22,8 @@
 #include <string>
 
 #include "harness/harness.h"
+#include "listing/listing.h"
+#include "output/output.h"
 
 namespace {
 

@@ -86,7 +86,14 @@ if(TIMERRECHNER_TESTS AND NOT CMAKE_CROSSCOMPILING)
                  COMMAND sh ${PROJECT_SOURCE_DIR}/tests/install_test.sh deb ${CMAKE_BINARY_DIR}
                          ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION} ${CMAKE_CPACK_COMMAND}
                          $<TARGET_FILE:timerrechner_tests> ${TIMERRECHNER_SOURCE_DATE_EPOCH})
-        set_tests_properties(install_debian_package PROPERTIES TIMEOUT 60)
+        set_tests_properties(install_debian_package PROPERTIES TIMEOUT 60 SKIP_RETURN_CODE 77)
+        # Where file is missing, the package test says so and is skipped;
+        # under CI it fails. Shown with a PATH of the commands it needs up
+        # to that check, file not among them.
+        add_test(NAME install_debian_package_without_file
+                 COMMAND sh ${PROJECT_SOURCE_DIR}/tests/install_without_file_test.sh
+                         ${PROJECT_SOURCE_DIR}/tests/install_test.sh)
+        set_tests_properties(install_debian_package_without_file PROPERTIES TIMEOUT 15)
     else()
         message(STATUS "dpkg-deb or dpkg-shlibdeps not found: no test of the Debian package")
     endif()

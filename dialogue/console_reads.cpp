@@ -1,7 +1,9 @@
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 
 #include "dialogue/dialogue_private.h"
+#include "output/output.h"
 
 namespace {
 

@@ -1,18 +1,23 @@
-// What the dialogue's own files share: its texts, the reads of the console
-// and the choice of the listing kind.
+// What the dialogue's own files share, and its tests reach: its texts, the
+// console and its reads, one pass's reads of the settings and the choice
+// of the listing kind.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
 
-#include "dialogue/dialogue.h"
 #include "listing/listing.h"
+#include "output/output.h"
 
 // ------------------------------------------------------------------ texts
 
 // The banner, the prompts in the order of a pass, and the labels of the
 // echo lines, each followed by the value used and a line end.
+//
+// Every text is kept letter for letter, its odd spellings included
+// ("Berrechnet", "Frequnenz", "integre", "Prescler", the blanks before a
+// line end): users' scripts wait for these prompts and match these lines.
 constexpr std::string_view banner =
     "\nTimerrechner fuer Mikrocontroller"
     "\nBerrechnet Toggle-Frequnenz aus Rechengeschwindigkeit,  "
@@ -41,7 +46,16 @@ constexpr const char* error_line_format = "timerrechner: %s: %s\n";
 constexpr const char* input_stream_name = "standard input";
 constexpr const char* output_stream_name = "standard output";
 
-// ------------------------------------------------------------------ reads
+// ---------------------------------------------------------------- console
+
+// The two ends of the dialogue and how far they still work. The dialogue
+// stops at the end of input, at a read error and at a write error.
+struct console {
+    std::FILE* in = nullptr;
+    output_sink out;
+    bool input_ended = false;
+    int read_error = 0;   // errno of a failed read of the input, 0 if none
+};
 
 // Starts the console on two streams: nothing read, buffered or failed yet.
 void open_console(console& con, std::FILE* in, std::FILE* out);
@@ -62,6 +76,12 @@ void read_number(console& con, int32_t& field);
 
 // Reads and discards one character; at the end of input the dialogue stops.
 void discard_character(console& con);
+
+// ------------------------------------------------------------------ passes
+
+// One pass's banner, prompts, reads and echo lines. Returns false when the
+// dialogue has stopped.
+bool read_settings(console& con, timer_settings& settings);
 
 // all_solutions for y and Y, integer_solutions for every other answer.
 listing_kind selected_kind(char answer);

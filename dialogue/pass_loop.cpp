@@ -1,6 +1,11 @@
+#include "dialogue/dialogue.h"
+
+#include <cstdio>
 #include <cstring>
 
 #include "dialogue/dialogue_private.h"
+#include "listing/listing.h"
+#include "output/output.h"
 
 namespace {
 

@@ -1,4 +1,9 @@
+#include <cstdint>
+#include <string_view>
+
 #include "dialogue/dialogue_private.h"
+#include "listing/listing.h"
+#include "output/output.h"
 
 listing_kind selected_kind(char answer) {
     return answer == 'y' || answer == 'Y' ? listing_kind::all_solutions

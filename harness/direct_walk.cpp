@@ -1,6 +1,11 @@
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 #include "harness/harness.h"
+#include "listing/listing.h"
+#include "listing/plain_walk.h"
+#include "output/output.h"
 
 std::string direct_walk_listing(const timer_settings& settings, listing_kind kind) {
     return captured("plain walk", [&](output_sink& sink) {

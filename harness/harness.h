@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "listing/listing.h"
+#include "output/output.h"
 
 // ------------------------------------------------------------ memory streams
 

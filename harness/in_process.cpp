@@ -2,6 +2,8 @@
 
 #include "dialogue/dialogue.h"
 #include "harness/harness.h"
+#include "listing/listing.h"
+#include "output/output.h"
 
 timer_settings settings_of(int32_t rate, int32_t mode, int32_t Nmax, int32_t Postscaler,
                            int32_t fixed_prescaler) {

@@ -1,4 +1,11 @@
-#include "listing/listing_private.h"
+#include <cstdint>
+
+#include "listing/divisors.h"
+#include "listing/integer_solutions.h"
+#include "listing/line_writer.h"
+#include "listing/listing.h"
+#include "listing/plain_walk.h"
+#include "output/output.h"
 
 namespace {
 

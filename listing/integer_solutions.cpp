@@ -10,10 +10,17 @@
 // set of first counter lengths that repeats with that period, and the
 // prescalers' streams are merged by counter length, then by prescaler.
 // The work is the lines listed, plus factoring the rate once.
+#include "listing/integer_solutions.h"
+
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 
-#include "listing/listing_private.h"
+#include "listing/divisors.h"
+#include "listing/line_writer.h"
+#include "listing/listing.h"
+#include "listing/plain_walk.h"
+#include "output/output.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-// The timer combination listing: the settings of one pass, the combinations
-// of counter length and prescaler they allow, and the result lines that
-// describe them.
+// The timer combination listing: the settings of one pass, and the listing
+// of the combinations of counter length and prescaler they allow, one
+// result line each.
 #pragma once
 
 #include <cstdint>
@@ -22,29 +22,6 @@ enum class listing_kind {
     all_solutions,       // every combination
     integer_solutions,   // only those whose divisor divides the rate exactly
 };
-
-// The five values of one result line, in line order.
-struct combination {
-    int32_t f_Toggle;
-    int32_t Presc;
-    int32_t Cntr;
-    int32_t Cntr_preset;
-    int32_t Postsc;
-};
-
-// The prescaler values of a mode, in ascending order. Modes outside 1 to 4
-// have none (count 0).
-constexpr int max_prescalers = 9;
-struct prescaler_list {
-    int32_t value[max_prescalers];
-    int count;
-};
-prescaler_list prescaler_sequence(const timer_settings& settings);
-
-// Writes one result line in the variant of the kind and mode; nothing for
-// a mode outside 1 to 4.
-void write_result_line(output_sink& out, listing_kind kind, int32_t Prescaler,
-                       const combination& c);
 
 // Writes the result line of every listed combination of the settings,
 // ordered by counter length, then by prescaler. A zero divisor is never

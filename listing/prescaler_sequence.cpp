@@ -1,3 +1,7 @@
+#include "listing/plain_walk.h"
+
+#include <cstdint>
+
 #include "listing/listing.h"
 
 prescaler_list prescaler_sequence(const timer_settings& settings) {

@@ -1,6 +1,7 @@
-#include "listing/listing_private.h"
+#include "listing/divisors.h"
 
 #include <array>
+#include <cstdint>
 
 namespace {
 

@@ -1,4 +1,12 @@
-#include "listing/listing_private.h"
+#include <cstddef>
+#include <cstdint>
+
+#include "listing/line_rooms.h"
+#include "listing/line_variants.h"
+#include "listing/line_writer.h"
+#include "listing/listing.h"
+#include "listing/plain_walk.h"
+#include "output/output.h"
 
 namespace {
 

@@ -17,6 +17,10 @@
 # Either way the installed manual must be the one in doc/, and the installed
 # program must pass every transcript fixture: the test program TESTS runs
 # them on it, as it runs them on the built one.
+#
+# cpack -G DEB needs file (Debian: file) to find what the package links.
+# Without it the package test is skipped with one line saying so, and exit
+# status 77, which CTest counts as skipped; under CI (CI=true) it fails.
 set -eu
 
 kind=$1 build=$2 source=$3 version=$4 tool=$5 tests=$6 epoch=${7:-}
@@ -61,6 +65,13 @@ tree)
     run_transcripts "$work/prefix/bin/timerrechner"
     ;;
 deb)
+    if ! command -v file > /dev/null; then
+        if [ "${CI:-}" = true ]; then
+            fail "file is not installed: cpack -G DEB needs it (Debian: file)"
+        fi
+        printf 'install_test deb: skipped: file is not installed, and cpack -G DEB needs it (Debian: file)\n'
+        exit 77
+    fi
     (umask 002 && "$tool" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out") > "$work/cpack.log" 2>&1 ||
         { cat "$work/cpack.log" >&2; fail "cpack -G DEB failed"; }
     set -- "$work/out"/timerrechner_"$version"_*.deb

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "fixtures.h"
+#include "listing/listing.h"
+#include "listing/plain_walk.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
-#include "listing/listing_private.h"
+#include "listing/divisors.h"
 
 namespace {
 

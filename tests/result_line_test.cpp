@@ -2,6 +2,8 @@
 
 #include "dialogue/dialogue_private.h"
 #include "fixtures.h"
+#include "listing/listing.h"
+#include "listing/plain_walk.h"
 
 namespace {
 

@@ -78,6 +78,9 @@ if command -v x86_64-w64-mingw32-g++-win32 > /dev/null || command -v x86_64-w64-
     same "Windows program (timerrechner.exe)" "$first-windows/timerrechner.exe" "$second-windows/timerrechner.exe"
     zips=("$first-windows"/timerrechner-*-windows-x86_64.zip)
     same "Windows zip (${zips[0]##*/})" "${zips[0]}" "$second-windows/${zips[0]##*/}"
+elif [ "${CI:-}" = true ]; then
+    echo "reproducible-build: no MinGW-w64 cross compiler (CI checks the Windows build too)" >&2
+    failed=1
 else
     echo "no MinGW-w64 cross compiler: the Windows build is not checked"
 fi

@@ -90,6 +90,8 @@ if [ -n "$objdump" ]; then
     else
         pass
     fi
+elif [ "${CI:-}" = true ]; then
+    fail "imported DLLs" "x86_64-w64-mingw32-objdump is not installed"
 fi
 
 # LF to CR LF, as a Windows editor saves a file.
