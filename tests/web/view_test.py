@@ -280,8 +280,7 @@ def check_holds_while_streaming(run):
     browser = run.browser
     restart(browser)
     browser.type_input(ENDLESS_LISTING)
-    dropped = lambda: browser.js("return document.getElementById('dropped').textContent")  # noqa: E731
-    browser.wait_for(lambda: dropped() != "", 20, "the listing fills the screen's memory")
+    browser.wait_for(lambda: browser.dropped_lines() > 0, 20, "the listing fills the screen's memory")
     # The listing writes some hundred MB a second: the lines in sight are
     # dropped within a fraction of a second. So each draw from the PageUp
     # on is taken down within the page, as it is made (the rows and the
