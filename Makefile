@@ -46,7 +46,10 @@ web:
 web-trixie:
 	tools/web-build-trixie.sh $(TRIXIE_BUILD)
 
+# Without a browser engine the build says what to install, and there is
+# nothing to run.
 web-test: build web $(if $(TRIXIE),web-trixie)
+	@if [ -f $(WEB_BUILD)/web-tests-unavailable.txt ]; then cat $(WEB_BUILD)/web-tests-unavailable.txt >&2; exit 1; fi
 	ctest --test-dir $(WEB_BUILD) --output-on-failure --no-tests=error
 
 # Every build folder: these targets', CI's and the tools' (build-*).

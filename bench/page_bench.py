@@ -24,9 +24,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
-from page import Browser, Keys, downloaded_file, renderer_memory_kib  # noqa: E402
-
-LAST_LINE = "f_Toggle= 0, Presc=,256, Cntr=,65536, Cntr_preset=,0, Postsc= 1\n"
+from page import (ENDLESS_LISTING, LONG_LISTING, LONG_LISTING_LAST, Browser, Keys,  # noqa: E402
+                  downloaded_file, renderer_memory_kib)
 
 # Watches the page from outside its own code: key waits, the last Enter,
 # frame gaps, and the frame after the one that shows the listing's end.
@@ -62,8 +61,8 @@ def long_listing(page):
     browser = Browser(page)
     try:
         idle = renderer_memory_kib(browser)
-        browser.js(PROBE, LAST_LINE)
-        browser.type_input(b"y\n5000000\n1\n65536\n1\n")
+        browser.js(PROBE, LONG_LISTING_LAST)
+        browser.type_input(LONG_LISTING)
         browser.wait_for(lambda: browser.js("return probe.shownAt") > 0, 60, "the listing is shown")
         probe = browser.js("return probe")
         return probe["shownAt"] - probe["lastEnter"], probe["longestFrameGap"], idle, \
@@ -77,7 +76,7 @@ def keys_during_endless_listing(page, seconds=5):
     browser = Browser(page)
     try:
         browser.js(PROBE, "\0")
-        browser.type_input(b"y\n5000000\n1\n2147483647\n1\n")
+        browser.type_input(ENDLESS_LISTING)
         browser.js("Object.assign(probe, {longestKeyWait: 0, longestKeyAnswer: 0, keys: 0, "
                    "longestFrameGap: 0})")
         started = time.monotonic()
@@ -85,7 +84,7 @@ def keys_during_endless_listing(page, seconds=5):
             browser.press("x", Keys.BACKSPACE)
             time.sleep(0.02)
         probe = browser.js("return probe")
-        dropped = browser.js("return document.getElementById('dropped').textContent")
+        dropped = browser.dropped_lines()
         memory = renderer_memory_kib(browser)
         browser.press((Keys.CONTROL, "c"))
         browser.wait_until_ended(10)
@@ -118,7 +117,7 @@ def find_and_copy(page, text="Cntr=,1000,"):
     length, the save's time."""
     browser = Browser(page, width=1366, height=768)
     try:
-        browser.type_input(b"y\n5000000\n1\n65536\n1\n")
+        browser.type_input(LONG_LISTING)
         browser.wait_for(lambda: browser.state() == "waiting" and browser.js(
             "return timerrechner.output().endsWith('(y/n)')"), 60, "the listing ends")
         browser.js(FIND_PROBE)
@@ -145,7 +144,7 @@ def find_and_copy(page, text="Cntr=,1000,"):
         browser.wait_for(lambda: browser.js("return window.pastedLength") >= 0, 30, "the paste")
         copied = browser.js("return window.pastedLength")
         started = time.monotonic()
-        browser.driver.find_element("id", "save").click()
+        browser.click("save")
         downloaded_file(browser)
         saved = (time.monotonic() - started) * 1000
         return max(keys), keys[-1][1], copy, copied, saved
@@ -176,7 +175,7 @@ def main():
           f"{probe['longestKeyWait']:.1f} ms for its handler and {probe['longestKeyAnswer']:.1f} ms "
           f"for the next frame; longest frame gap {probe['longestFrameGap']:.0f} ms; renderer "
           f"{mib(memory[0])}, peak {mib(memory[1])}")
-    print(f"  {dropped}")
+    print(f"  {dropped:,} lines dropped by then")
     finds = []
     for _ in range(runs):
         slowest, count, copy, copied, saved = find_and_copy(page)

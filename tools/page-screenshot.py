@@ -10,30 +10,24 @@
 
 DIRECTORY is doc/ by default.
 """
-import base64
 import os
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
-from page import ActionChains, Browser, Keys, emulate  # noqa: E402
-
-ENDLESS_LISTING = b"y\n5000000\n1\n2147483647\n1\n"
-EXACT_LISTING = b"n\n5000000\n1\n65536\n1\n"    # the exact solutions of 5 MHz, a 16-bit timer
+from page import ENDLESS_LISTING, EXACT_LISTING, LISTING, Browser, Keys  # noqa: E402
 
 
 def shoot(browser, path, width, height):
     """The top left of the page, `width` by `height` CSS pixels."""
     time.sleep(0.3)
-    shot = browser.driver.execute_cdp_cmd("Page.captureScreenshot", {
-        "format": "png", "clip": {"x": 0, "y": 0, "width": width, "height": height, "scale": 1}})
     with open(path, "wb") as f:
-        f.write(base64.b64decode(shot["data"]))
+        f.write(browser.screenshot(width, height))
     print(f"{path}: {os.path.getsize(path) // 1024} KiB")
 
 
 def endless_listing(browser, path):
-    emulate(browser, "dark")
+    browser.emulate("dark")
     browser.restart()
     browser.type_input(ENDLESS_LISTING)
     browser.wait_for(lambda: browser.js("return timerrechner.output().length") > 8 << 20, 30,
@@ -43,42 +37,40 @@ def endless_listing(browser, path):
 
 
 def search(browser, path):
-    emulate(browser, "dark")
+    browser.emulate("dark")
     browser.restart()
     browser.type_input(EXACT_LISTING)
     browser.wait_for(lambda: browser.state() == "waiting", 30, "the listing ends")
     browser.press((Keys.CONTROL, "f"), "f_Toggle= 1000,", Keys.ENTER, Keys.ENTER)
-    browser.driver.find_element("id", "find-filter").click()
+    browser.click("find-filter")
     shoot(browser, path, 1240, 150)
-    browser.driver.find_element("id", "find-close").click()
+    browser.click("find-close")
 
 
 def selection(browser, path):
-    emulate(browser, "light")
+    browser.emulate("light")
     try:
         browser.restart()
         browser.type_input(EXACT_LISTING)
         browser.wait_for(lambda: browser.state() == "waiting", 30, "the listing ends")
-        screen = browser.driver.find_element("id", "screen")
         box = browser.js("return document.getElementById('screen').getBoundingClientRect().toJSON()")
         # From the middle of a line near the top to the end of a line further down.
-        ActionChains(browser.driver).move_to_element_with_offset(
-            screen, 130 - box["width"] // 2, 4 * 18 + 9 - box["height"] // 2).click_and_hold() \
+        browser.pointer(box["left"] + 130, box["top"] + 4 * 18 + 9).click_and_hold() \
             .move_by_offset(500, 7 * 18).release().perform()
         shoot(browser, path, 760, 280)
     finally:
-        emulate(browser)
+        browser.emulate()
 
 
 def phone(browser, path):
-    emulate(browser, "dark", phone=(390, 600))
+    browser.emulate("dark", phone=(390, 600))
     try:
         browser.restart()
-        browser.type_input(b"y\n5000000\n1\n256\n1\n5")
+        browser.type_input(LISTING + b"5")
         browser.wait_for(lambda: browser.state() == "waiting", 30, "the listing ends")
         shoot(browser, path, 390, 600)
     finally:
-        emulate(browser)
+        browser.emulate()
 
 
 def main():

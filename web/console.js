@@ -804,6 +804,9 @@
     state: () => state,
     exitStatus: () => status,
     restart: () => start(),
+    droppedLines: () => store.droppedLines(),
+    keptBytes: () => store.totalBytes() - store.keptStart(),
+    keepBytes: () => KEEP_BYTES,
   });
 
   start();

@@ -2,8 +2,10 @@
 # The transcript runner checked against the built program and against a
 # program that answers wrongly: with the built program every check passes
 # and the runner exits 0; with the wrong one, which adds one byte to every
-# output, every check fails and the runner exits 1. Either way its last
-# line gives the counts.
+# output, every check fails and the runner exits 1; with one that never
+# ends, the first run is stopped at its time limit and so is the check,
+# with exit status 1. Each time its last line gives the counts, and its
+# exit status is checked as well as they.
 #
 #     tests/hosts/runner_test.sh build/timerrechner
 set -uo pipefail
@@ -40,13 +42,19 @@ status=$?
 printf x
 exit "$status"
 SCRIPT
+# The program that never ends: it reads its input and then waits.
+cat >"$work/never_ends.sh" <<'SCRIPT'
+cat >/dev/null
+exec sleep 600
+SCRIPT
 
 expect 0 "$checks" 0 "$program"
 expect 1 0 "$checks" sh "$work/one_byte_more.sh" "$program"
+TRANSCRIPT_RUN_SECONDS=1 expect 1 0 1 sh "$work/never_ends.sh" "$program"
 
 if [ "$failures" -eq 0 ]; then
-    echo "runner_test: 2 passed, 0 failed"
+    echo "runner_test: 3 passed, 0 failed"
 else
-    echo "runner_test: $((2 - failures)) passed, $failures failed"
+    echo "runner_test: $((3 - failures)) passed, $failures failed"
     exit 1
 fi

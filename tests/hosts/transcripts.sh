@@ -20,7 +20,7 @@ set -uo pipefail
 
 transcripts_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 fixtures=$transcripts_root/tests/transcripts
-run_seconds=10
+run_seconds=${TRANSCRIPT_RUN_SECONDS:-10}   # each run's limit; its own test sets less
 output_limit_kib=1024   # the largest transcript is a few KiB
 
 # What the caller may set or redefine before runner_start:

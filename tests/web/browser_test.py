@@ -2,13 +2,14 @@
 """The page in a browser, driven as a user drives it: Chromium, Firefox or
 WebKit, the same checks in each.
 
-    browser_test.py [--engine ENGINE] PAGE TRANSCRIPT_DIR PROGRAM
+    browser_test.py --engine ENGINE [--budget SECONDS] PAGE PROGRAM TRANSCRIPTS
 
 PAGE is the built timerrechner.html (timerrechner-trap.html beside it is
-the page whose program traps), TRANSCRIPT_DIR the transcript fixtures,
-PROGRAM the console program, whose output is the oracle for what is typed
-here beyond the fixtures. ENGINE is chromium (the default), firefox or
-webkit (see harness/page.py for what each needs).
+the page whose program traps), PROGRAM the console program, whose output
+is the oracle for what is typed here beyond the fixtures, TRANSCRIPTS the
+transcript fixtures' folder. The arguments are every page test's
+(harness/page_checks.py); ENGINE is chromium (the default), firefox or
+webkit (harness/page.py).
 
 Every fixture is typed with real key events and fed through
 window.timerrechner, and both must give the fixture's output (a fixture
@@ -23,14 +24,9 @@ usable and a fresh program reads nothing typed for the old one. A page
 that cannot run says "failed": without 'wasm-unsafe-eval' in its policy,
 without WebAssembly, and with a program that traps. The page makes no
 request.
-
-Each check has a deadline of its own; one that hangs is named when it
-runs out.
 """
-import argparse
 import os
 import re
-import signal
 import subprocess
 import sys
 import tempfile
@@ -38,23 +34,19 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
-from page import (Browser, CheckTimeout, Keys, difference, downloaded_file,  # noqa: E402
-                  page_variant, reason, run_checks)
+from page import (BANNER, ENDLESS_LISTING, KEEP_BYTES, LONG_LISTING, LONG_LISTING_LAST,  # noqa: E402
+                  WORKED_EXAMPLE, Browser, Keys, difference, downloaded_file, page_variant)
+from page_checks import page_test_main  # noqa: E402
 
-LONG_LISTING = b"y\n5000000\n1\n65536\n1\n"            # 589,824 lines, 40 MB
-ENDLESS_LISTING = b"y\n5000000\n1\n2147483647\n1\n"    # billions of lines
-KEEP_BYTES = 64 << 20
+# The size of the chunks the page keeps the screen in: the kept output is
+# its 64 MiB give or take one.
 CHUNK_BYTES = 256 << 10
-CHECK_SECONDS = 60
-# The whole run ends itself within this, before CTest's timeout of 120 s
-# would end it without naming the check that ran.
-RUN_SECONDS = 110
 CTRL = Keys.CONTROL
 ENTER = Keys.ENTER
 
 # The rest of the worked example after its rate: mode 3, Nmax 4, postscaler 1.
 REST = ["3", ENTER, "4", ENTER, "1", ENTER]
-WORKED = b"n\n100\n3\n4\n1\n"
+WORKED = WORKED_EXAMPLE
 
 # What a user types, and the bytes it must hand the program: [what, keys,
 # bytes]. Each ends with Ctrl-D at the start of a line.
@@ -85,31 +77,18 @@ def read(path):
         return f.read()
 
 
-def fixtures(directory):
+def fixtures(run):
+    """The transcript fixtures: (name, input, output) each."""
+    directory = run.transcripts
+    assert directory and os.path.isdir(directory), f"no transcripts' folder: {directory!r}"
     names = sorted(n[:-3] for n in os.listdir(directory) if n.endswith(".in"))
+    assert names, f"no fixtures in {directory}"
     return [(n, read(os.path.join(directory, n + ".in")), read(os.path.join(directory, n + ".out")))
             for n in names]
 
 
-class Run:
-    """What the checks share: the browser, the fixtures and the console
-    program, whose outputs are kept once run."""
-
-    def __init__(self, browser, args):
-        self.browser = browser
-        self.page = args.page
-        self.cases = fixtures(args.transcripts)
-        self.program = args.program
-        self.outputs = {}
-
-    def program_output(self, data):
-        if data not in self.outputs:
-            self.outputs[data] = subprocess.run([self.program], input=data, stdout=subprocess.PIPE,
-                                                check=True, timeout=60).stdout
-        return self.outputs[data]
-
-    def case(self, name):
-        return next(c for c in self.cases if c[0] == name)
+def fixture(run, name):
+    return next(c for c in fixtures(run) if c[0] == name)
 
 
 def expect_output(browser, expected, what, status=0):
@@ -143,7 +122,7 @@ def is_text(data):
 
 def check_fixtures_typed(run):
     """Every fixture that a UTF-8 terminal can type (not a byte 255)."""
-    for name, data, expected in run.cases:
+    for name, data, expected in fixtures(run):
         if not is_text(data):
             print(f"     {name} is not UTF-8 text and cannot be typed; it is fed as bytes below")
             continue
@@ -155,7 +134,7 @@ def check_fixtures_typed(run):
 
 def check_fixtures_through_the_api(run):
     """Every fixture as bytes, as a pipe hands them over."""
-    for name, data, expected in run.cases:
+    for name, data, expected in fixtures(run):
         run.browser.restart()
         run.browser.js("timerrechner.input(Uint8Array.from(arguments[0], (c) => c.charCodeAt(0)));"
                        "timerrechner.end()", data.decode("latin-1"))
@@ -203,17 +182,17 @@ def paste(browser, text):
 
 def check_pasted(run):
     """Pasted lines act as typed, whatever their line ends; in Chromium a
-    whole fixture goes through the real clipboard, copied with Ctrl-C and
-    pasted with Ctrl-V."""
+    whole fixture goes through the real clipboard (where the engine has
+    one), copied with Ctrl-C and pasted with Ctrl-V."""
     browser = run.browser
     for what, text, data in PASTED:
         browser.restart()
         paste(browser, text)
         browser.press((CTRL, "d"))
         expect_output(browser, run.program_output(data), "pasted with " + what)
-    if browser.engine != "chromium":
+    if not browser.can("clipboard"):
         return
-    name, data, expected = run.case("answers")
+    name, data, expected = fixture(run, "answers")
     browser.restart()
     browser.js("""const field = document.createElement('textarea');
         field.id = 'clipboard-source';
@@ -276,35 +255,26 @@ def check_long_listing(run):
     browser.type_input(LONG_LISTING)
     browser.wait_for_prompt(60, "the prompt after the long listing")
     browser.press((CTRL, Keys.HOME))
-    browser.wait_for(lambda: shown_text(browser).startswith("\nTimerrechner fuer Mikrocontroller\n"),
+    browser.wait_for(lambda: shown_text(browser).startswith(BANNER),
                      5, "the view shows the first line")
     browser.press((CTRL, "d"))
     browser.wait_until_ended(10)
     # The ended program leaves the focus on "Neu starten"; the keys that
     # move the view still move it.
     browser.press((CTRL, Keys.END))
-    last = "f_Toggle= 0, Presc=,256, Cntr=,65536, Cntr_preset=,0, Postsc= 1\n"
-    browser.wait_for(lambda: last in shown_text(browser), 5, "the view shows the last listed line")
+    browser.wait_for(lambda: LONG_LISTING_LAST in shown_text(browser), 5, "the view shows the last listed line")
     focus = browser.js("return document.activeElement.id")
     assert focus == "restart", f"the focus is on '{focus}', expected on Neu starten (restart)"
     expected = run.program_output(LONG_LISTING)
     problem = output_difference(browser, expected)
     assert problem is None, f"output(): {problem}"
-    if browser.can_download:
+    if browser.can("downloads"):
         browser.click("save")
         saved_path = downloaded_file(browser)
         saved = read(saved_path)
         os.remove(saved_path)
         problem = difference(saved, expected)
         assert problem is None, f"saved output: {problem}"
-
-
-def dropped_lines(browser):
-    """The count of dropped lines that the page states (the largest number
-    in its note, beside the kept size), or None."""
-    text = browser.js("return document.getElementById('dropped').textContent")
-    numbers = [int(re.sub(r"\D", "", n)) for n in re.findall(r"\d[\d.,\u202f\u00a0']*\d|\d", text)]
-    return max(numbers) if numbers else None
 
 
 def listing_line(program, line_text, limit=4 << 30, seconds=30):
@@ -362,7 +332,7 @@ def check_interrupt(run):
 
     browser.restart()
     browser.type_input(ENDLESS_LISTING)
-    browser.wait_for(lambda: dropped_lines(browser) is not None, 30, "earlier lines are dropped")
+    browser.wait_for(lambda: browser.dropped_lines() > 0, 30, "earlier lines are dropped")
     state = browser.state()
     assert state == "running", f"the endless listing: the program is {state}, expected running"
     browser.press((CTRL, "c"))
@@ -374,6 +344,8 @@ def check_interrupt(run):
     browser.next_frame()
     later = browser.js("return timerrechner.output().length")
     assert later == length, f"output goes on after Ctrl-C: {length} bytes, then {later}"
+    kept = browser.js("return timerrechner.keepBytes()")
+    assert kept == KEEP_BYTES, f"the page keeps {kept} bytes, expected {KEEP_BYTES}"
     assert KEEP_BYTES - CHUNK_BYTES <= length <= KEEP_BYTES + CHUNK_BYTES, \
         f"{length} bytes kept, expected {KEEP_BYTES} give or take a chunk of {CHUNK_BYTES}"
     # The kept output starts at a line start; the screen has five line ends
@@ -382,9 +354,9 @@ def check_interrupt(run):
     first_line = head.split(b"\n", 1)[0]
     number = listing_line(run.program, first_line)
     assert number is not None, f"output() starts inside a line or with none of the listing's: {head[:90]!r}"
-    dropped = dropped_lines(browser)
+    dropped = browser.dropped_lines()
     assert dropped == number + 5, \
-        f"the page says {dropped} lines dropped; the first kept line {first_line!r} is line {number + 5}"
+        f"the page has dropped {dropped} lines; the first kept line {first_line!r} is line {number + 5}"
 
     # A line handed over while the listing runs is never read: the next
     # program must not get it. The ended program leaves the focus on "Neu
@@ -399,7 +371,7 @@ def check_interrupt(run):
     browser.press(ENTER)
     browser.wait_for(lambda: browser.state() != "ended", 5, "Enter on Neu starten starts a program")
     browser.wait_for_prompt(10, "the first prompt after Enter on Neu starten")
-    name, data, expected = run.case("worked_example")
+    name, data, expected = fixture(run, "worked_example")
     browser.type_input(data)
     end_typed_input(browser, data)
     expect_output(browser, expected, name + " after Ctrl-C")
@@ -459,7 +431,7 @@ def check_failures(run):
         expect_failed(browser, "without 'wasm-unsafe-eval'", "kann nicht starten")
 
         no_wasm = "delete globalThis.WebAssembly;"
-        if browser.engine == "webkit":   # no script before the page there: a first one in it
+        if not browser.can("script_before_load"):   # then a first script in the page
             browser.open("file://" + page_variant(run.page, directory, first_script=no_wasm))
             expect_failed(browser, "without WebAssembly", "kein WebAssembly")
         else:
@@ -493,38 +465,8 @@ CHECKS = [
 ]
 
 
-def on_start_alarm(_signal, _frame):
-    raise CheckTimeout(f"the browser did not start in {CHECK_SECONDS} s")
-
-
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--engine", default=os.environ.get("TIMERRECHNER_ENGINE", "chromium"))
-    parser.add_argument("page")
-    parser.add_argument("transcripts")
-    parser.add_argument("program")
-    args = parser.parse_args()
-    started = time.monotonic()
-    signal.signal(signal.SIGALRM, on_start_alarm)
-    signal.alarm(CHECK_SECONDS)
-    try:
-        browser = Browser(args.page, engine=args.engine)
-    except Exception as error:
-        print(f"FAIL {args.engine} did not start with the page: {reason(error)}", flush=True)
-        sys.exit(1)
-    finally:
-        signal.alarm(0)
-    print(f"     {args.engine} started in {time.monotonic() - started:.1f} s", flush=True)
-    run = Run(browser, args)
-    page_url = browser.url
-    try:
-        failed = run_checks([(check.__name__, lambda check=check: check(run)) for check in CHECKS],
-                            args.engine, CHECK_SECONDS,
-                            int(RUN_SECONDS - (time.monotonic() - started)),
-                            after_failure=lambda: browser.open(page_url))
-    finally:
-        browser.close()
-    sys.exit(1 if failed else 0)
+    page_test_main(__doc__.split("\n\n")[0], CHECKS, "browser", check_seconds=60)
 
 
 if __name__ == "__main__":

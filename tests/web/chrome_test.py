@@ -1,32 +1,38 @@
 #!/usr/bin/python3
-"""The page's chrome in headless Chromium: what a screen reader is told,
-the keys that leave the console, the phone, the colours, printing and the
-name of a save, each with real mouse and key events.
+"""The page's chrome: what a screen reader is told, the keys that leave
+the console, the phone, the colours, printing and the name of a save,
+each with real mouse and key events, in an engine that emulates a phone,
+colour schemes, forced colours and print and tells its accessibility
+tree (Chromium's).
 
-    chrome_test.py PAGE PROGRAM
+    chrome_test.py --engine ENGINE [--budget SECONDS] [--only WORD] PAGE PROGRAM [TRANSCRIPTS]
 
 PAGE is the built timerrechner.html, PROGRAM the console program, whose
-output tells how many lines a listing has.
+output tells how many lines a listing has. The arguments are every page
+test's (harness/page_checks.py).
 """
-import base64
 import datetime
+import json
 import os
 import re
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
-from page import ActionChains, Browser, Keys, downloaded_file, emulate, run_checks  # noqa: E402
+from page import ENDLESS_LISTING, KEEP_BYTES, LISTING, WORKED_EXAMPLE, Keys, downloaded_file  # noqa: E402
+from page_checks import page_test_main  # noqa: E402
 
 FIRST_PROMPT = "Nicht integre Loesungen ausgeben? (y/n)"
 RATE_PROMPT = "Rechengeschwindigkeit (f/n_cycles in Hz) Bsp. 16F887 = 5000'000:"
-WORKED_EXAMPLE = b"n\n100\n3\n4\n1\n"
-LISTING = b"y\n5000000\n1\n256\n1\n"                   # 2,304 lines
-ENDLESS_LISTING = b"y\n5000000\n1\n2147483647\n1\n"
 PHONE = (390, 844)
 MIN_CONTRAST = 4.5
 MIN_TOUCH_PX = 44
 CHECK_SECONDS = 30    # a check that takes longer hangs
+# The notice of dropped lines at its longest.
+LONGEST_NOTICE = (f"Ältere Ausgabe verworfen: die Seite behält die letzten {KEEP_BYTES >> 20} MiB, "
+                  "1.234.567 frühere Zeilen sind nicht mehr da.")
+# What the whole test needs of the engine.
+NEEDS = ("emulation", "accessibility", "print", "pointer", "downloads")
 
 
 def restart(browser):
@@ -34,20 +40,9 @@ def restart(browser):
     browser.next_frame()
 
 
-def cdp(browser, command, parameters=None):
-    return browser.driver.execute_cdp_cmd(command, parameters or {})
-
-
 def ax_nodes(browser):
     """The accessibility tree: role, name and live setting of each node."""
-    nodes = []
-    for node in cdp(browser, "Accessibility.getFullAXTree")["nodes"]:
-        if node.get("ignored"):
-            continue
-        properties = {p["name"]: p["value"].get("value") for p in node.get("properties", [])}
-        nodes.append((node.get("role", {}).get("value"), node.get("name", {}).get("value", ""),
-                      properties.get("live")))
-    return nodes
+    return browser.accessibility_tree()
 
 
 def heard(browser):
@@ -61,10 +56,11 @@ def active_id(browser):
 
 # ---------------------------------------------------------------- screen readers
 
-def check_roles_and_names(browser, _):
+def check_roles_and_names(run):
     """The output is a polite log, the state a status, the input field is
     named by the prompt that waits, and the end button says that it ends
     the program."""
+    browser = run.browser
     restart(browser)
     nodes = ax_nodes(browser)
     logs = [n for n in nodes if n[0] == "log"]
@@ -83,9 +79,11 @@ def check_roles_and_names(browser, _):
     assert ends, f"no button says it ends the input and the program: {buttons}"
 
 
-def check_log_hears_output(browser, program):
+def check_log_hears_output(run):
     """Short output is said as it is, prompt included; a long listing is
     said as its count of lines and the prompt after it."""
+    browser = run.browser
+    program = run.program
     restart(browser)
     browser.wait_for(lambda: heard(browser) != [], 5, "the banner is said")
     assert heard(browser)[-1].rstrip().endswith(FIRST_PROMPT), f"said: {heard(browser)[-1]!r}"
@@ -118,11 +116,12 @@ def cursor_style(browser):
                       "return [style.backgroundColor, style.boxShadow]")
 
 
-def check_keyboard_leaves_console(browser, _):
+def check_keyboard_leaves_console(run):
     """Tab types a tab; Escape and then Tab take the focus to the first
     button, Escape and Shift-Tab to the last, and Tab goes on from there;
     a key between Escape and Tab keeps the console. The cursor is solid
     with the focus and hollow without."""
+    browser = run.browser
     restart(browser)
     assert active_id(browser) == "keys", f"the focus is on {active_id(browser)!r}"
     solid = cursor_style(browser)
@@ -147,7 +146,7 @@ def check_keyboard_leaves_console(browser, _):
     browser.press(Keys.TAB)
     assert active_id(browser) == buttons[1], f"Tab from the first button went to {active_id(browser)!r}"
     # Back to the console: a click into it.
-    browser.driver.find_element("id", "screen").click()
+    browser.click("screen")
     assert active_id(browser) == "keys", f"a click into the console left the focus on {active_id(browser)!r}"
     browser.press(Keys.ESCAPE, (Keys.SHIFT, Keys.TAB))
     assert active_id(browser) == buttons[-1], f"Escape Shift-Tab went to {active_id(browser)!r}"
@@ -175,13 +174,14 @@ def bar_rows(browser, before=""):
         return [tops.length, heights, document.documentElement.scrollWidth];""")
 
 
-def check_phone(browser, _):
+def check_phone(run):
     """At 390 px on a touch screen: the bar takes at most two rows, while
     running, waiting, ended and with the notice of dropped lines; the
     buttons, and the search's, are at least 44 px tall; the page does not
     scroll sideways; an on-screen keyboard that takes half the screen
     leaves the line being typed in sight."""
-    emulate(browser, phone=PHONE)
+    browser = run.browser
+    browser.emulate(phone=PHONE)
     try:
         restart(browser)
         problems = []
@@ -195,12 +195,12 @@ def check_phone(browser, _):
             if rows > 2 or min(heights) < MIN_TOUCH_PX or width > PHONE[0]:
                 problems.append(f"{when}: {rows} rows, buttons {heights} px tall, {width} px wide")
         # The notice, set where the view sets it, measured before the next frame.
-        rows, _, width = bar_rows(browser, """document.getElementById('dropped').textContent =
-            'Ältere Ausgabe verworfen: die Seite behält die letzten 64 MiB, 1.234.567 frühere Zeilen sind nicht mehr da.';""")
+        rows, _, width = bar_rows(browser, "document.getElementById('dropped').textContent = "
+                                  + json.dumps(LONGEST_NOTICE) + ";")
         if rows > 2 or width > PHONE[0]:
             problems.append(f"with the notice: {rows} rows, {width} px wide")
         restart(browser)
-        browser.driver.find_element("id", "find-open").click()
+        browser.click("find-open")
         heights = browser.js("return Array.from(document.querySelectorAll('#find button, #find-text, #find label'),"
                              " (e) => Math.round(e.getBoundingClientRect().height))")
         if len(heights) < 5 or min(heights) < MIN_TOUCH_PX:
@@ -211,8 +211,7 @@ def check_phone(browser, _):
         restart(browser)
         browser.type_input(WORKED_EXAMPLE + b"12")
         browser.wait_for(lambda: browser.state() == "waiting", 5, "the next prompt")
-        cdp(browser, "Emulation.setDeviceMetricsOverride",
-            {"width": PHONE[0], "height": PHONE[1] // 2, "deviceScaleFactor": 1, "mobile": True})
+        browser.viewport(PHONE[0], PHONE[1] // 2, True)
         browser.next_frame()
         browser.next_frame()
         cursor, header, height = browser.js("""
@@ -225,23 +224,23 @@ def check_phone(browser, _):
             f"with the keyboard up the cursor is at {cursor['top']:.0f}-{cursor['bottom']:.0f} px, " \
             f"the view {header:.0f}-{height:.0f} px"
     finally:
-        emulate(browser)
+        browser.emulate()
 
 
-def check_bar_rows_by_width(browser, _):
+def check_bar_rows_by_width(run):
     """Wide, the bar is one row; at widths between a phone's and a wide
     screen's, two, and nothing scrolls sideways."""
+    browser = run.browser
     problems = []
     try:
         for width, most in ((1366, 1), (1100, 2), (800, 2), (600, 2)):
-            cdp(browser, "Emulation.setDeviceMetricsOverride",
-                {"width": width, "height": 700, "deviceScaleFactor": 1, "mobile": False})
+            browser.viewport(width, 700, False)
             restart(browser)
             rows, _, page_width = bar_rows(browser)
             if rows > most or page_width > width:
                 problems.append(f"at {width} px: {rows} rows, {page_width} px wide")
     finally:
-        emulate(browser)
+        browser.emulate()
     assert problems == [], "; ".join(problems)
 
 
@@ -249,10 +248,9 @@ def check_bar_rows_by_width(browser, _):
 
 def drag_select(browser):
     """A drag with the mouse over the upper half of the view."""
-    screen = browser.driver.find_element("id", "screen")
     box = browser.js("return document.getElementById('screen').getBoundingClientRect().toJSON()")
-    ActionChains(browser.driver).move_to_element_with_offset(screen, 30 - box["width"] // 2, 10 - box["height"] // 2) \
-        .click_and_hold().move_by_offset(200, box["height"] // 2).release().perform()
+    browser.pointer(box["left"] + 30, box["top"] + 10) \
+        .click_and_hold().move_by_offset(200, int(box["height"] // 2)).release().perform()
     browser.wait_for(lambda: browser.js("return document.querySelector('#rows .selected') !== null"),
                      5, "the selection is drawn")
 
@@ -310,9 +308,10 @@ TEXTS = ["#rows", "h1", "#state", "#dropped", "#end", "#interrupt", "#save", "#f
          "#rows .selected"]
 
 
-def check_colour_schemes(browser, _):
+def check_colour_schemes(run):
     """Dark and light as the system asks, every text at least 4.5:1 on its
     ground, the buttons of the scheme's colours and not the browser's."""
+    browser = run.browser
     restart(browser)
     browser.type_input(WORKED_EXAMPLE)
     browser.wait_for(lambda: browser.state() == "waiting" and len(heard(browser)) == 6, 5, "the listing")
@@ -321,7 +320,7 @@ def check_colour_schemes(browser, _):
 
     def measure(what):
         for scheme in ("dark", "light"):
-            emulate(browser, scheme)
+            browser.emulate(scheme)
             measured = browser.js(CONTRASTS, TEXTS)
             ground = measured.pop("ground")
             button, own, browsers = measured.pop("button")
@@ -333,7 +332,7 @@ def check_colour_schemes(browser, _):
                 problems.append(f"{scheme}: the ground's luminance is {ground:.2f}, a button's {button:.2f}")
             if any(a == b for a, b in zip(own.split(" "), browsers.split(" "))):
                 problems.append(f"{scheme}: a button is drawn as the browser's own: {own} against {browsers}")
-        emulate(browser)
+        browser.emulate()
 
     try:
         browser.press((Keys.CONTROL, "f"), "25")
@@ -344,33 +343,34 @@ def check_colour_schemes(browser, _):
         drag_select(browser)
         measure("with a selection")
     finally:
-        emulate(browser)
+        browser.emulate()
     missing = sorted(set(TEXTS) - seen)
     assert problems == [] and missing == [], "; ".join(problems) + f"; not in sight: {missing}"
 
 
-def check_failure_colours(browser, _):
+def check_failure_colours(run):
     """A program stopped by a fault (the trap page beside the page): the
     state says so in a colour of its own, at 4.5:1 in both schemes."""
+    browser = run.browser
     page = browser.url
     browser.open(os.path.join(os.path.dirname(page), "timerrechner-trap.html"))
     problems = []
     try:
         colours = {}
         for scheme in ("dark", "light"):
-            emulate(browser, scheme)
+            browser.emulate(scheme)
             colours[scheme] = browser.js("return getComputedStyle(document.getElementById('state')).color")
         browser.press("n", Keys.ENTER)
         browser.wait_for(lambda: browser.state() == "failed", 10, "the program traps")
         for scheme in ("dark", "light"):
-            emulate(browser, scheme)
+            browser.emulate(scheme)
             measured = browser.js(CONTRASTS, ["#state"])
             colour = browser.js("return getComputedStyle(document.getElementById('state')).color")
             if measured.get("#state", 0) < MIN_CONTRAST or colour == colours[scheme]:
                 problems.append(f"{scheme}: the failed state in {colour} (running: {colours[scheme]}), "
                                 f"contrast {measured.get('#state', 0):.2f}")
     finally:
-        emulate(browser)
+        browser.emulate()
         browser.open(page)
     assert problems == [], "; ".join(problems)
 
@@ -381,9 +381,10 @@ def button_places(browser, before=""):
                       ".map((b) => [b.id, Math.round(b.getBoundingClientRect().left)])")
 
 
-def check_bar_holds_still(browser, _):
+def check_bar_holds_still(run):
     """The buttons keep their places while the state changes, also when
     its text is the longest it gets."""
+    browser = run.browser
     restart(browser)
     waiting = button_places(browser)
     browser.type_input(ENDLESS_LISTING)
@@ -396,10 +397,11 @@ def check_bar_holds_still(browser, _):
     assert waiting == running == longest, f"waiting {waiting}, running {running}, longest state {longest}"
 
 
-def check_forced_colours(browser, _):
+def check_forced_colours(run):
     """In forced colours the cursor, with and without the focus, and the
     selection keep colours of their own, unlike the ground."""
-    emulate(browser, forced=True)
+    browser = run.browser
+    browser.emulate(forced=True)
     try:
         restart(browser)
         browser.type_input(WORKED_EXAMPLE)
@@ -413,31 +415,32 @@ def check_forced_colours(browser, _):
             document.getElementById('keys').blur();
             return [ground, focused, getComputedStyle(cursor).boxShadow, selection];""")
     finally:
-        emulate(browser)
+        browser.emulate()
     ground, focused, hollow, selection = styles
     assert focused not in (ground, "rgba(0, 0, 0, 0)"), f"the cursor {focused} on {ground}"
     assert hollow != "none" and ground not in hollow, f"the hollow cursor: {hollow} on {ground}"
     assert selection not in (ground, "rgba(0, 0, 0, 0)"), f"the selection {selection} on {ground}"
     # The focus goes back to the console with a click.
-    browser.driver.find_element("id", "screen").click()
+    browser.click("screen")
 
 
-def check_print(browser, _):
+def check_print(run):
     """Printed: no bar, the lines in sight black on white, on one page
     (not the height of all the lines kept); the view stays where it was."""
+    browser = run.browser
     restart(browser)
     browser.type_input(LISTING)
     browser.wait_for(lambda: browser.state() == "waiting", 20, "the listing ends")
     browser.press(Keys.PAGE_UP, Keys.PAGE_UP)
     browser.next_frame()
     shown = browser.js("return document.getElementById('rows').textContent")
-    pdf = base64.b64decode(cdp(browser, "Page.printToPDF", {"printBackground": True})["data"])
+    pdf = browser.print_pdf()
     pages = len(re.findall(rb"/Type\s*/Page(?!s)", pdf))
     assert pages == 1, f"printed on {pages} pages"
     browser.next_frame()
     after = browser.js("return document.getElementById('rows').textContent")
     assert after == shown, f"after printing the view shows {after[:70]!r}, not {shown[:70]!r}"
-    emulate(browser, media="print")
+    browser.emulate(media="print")
     try:
         printed = browser.js("""
             const rows = document.getElementById('rows');
@@ -446,7 +449,7 @@ def check_print(browser, _):
                     rows.getBoundingClientRect().top, document.getElementById('screen').clientHeight,
                     innerHeight]""")
     finally:
-        emulate(browser)
+        browser.emulate()
     bar, colour, ground, top, height, page = printed
     assert (bar, colour, ground) == ("none", "rgb(0, 0, 0)", "rgb(255, 255, 255)"), \
         f"printed: the bar {bar}, the text {colour} on {ground}"
@@ -455,11 +458,12 @@ def check_print(browser, _):
 
 # ---------------------------------------------------------------- words
 
-def check_save_name(browser, _):
+def check_save_name(run):
     """A save is named with the date and time it was made."""
+    browser = run.browser
     restart(browser)
     before = datetime.datetime.now().replace(microsecond=0)
-    browser.driver.find_element("id", "save").click()
+    browser.click("save")
     path = downloaded_file(browser)
     after = datetime.datetime.now()
     os.remove(path)
@@ -486,17 +490,8 @@ CHECKS = [
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit(__doc__)
-    page, program = sys.argv[1:]
-    # Chromium's own protocol emulates the phone, the colours and print.
-    browser = Browser(page, width=1366, height=768, engine="chromium")
-    try:
-        failed = run_checks([(check.__name__, lambda check=check: check(browser, program))
-                             for check in CHECKS], "chrome", CHECK_SECONDS)
-    finally:
-        browser.close()
-    sys.exit(1 if failed else 0)
+    page_test_main(__doc__.split("\n\n")[0], CHECKS, "chrome", width=1366, height=768, test_needs=NEEDS,
+                   check_seconds=CHECK_SECONDS)
 
 
 if __name__ == "__main__":

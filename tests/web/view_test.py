@@ -6,12 +6,14 @@ holds a scrolled-back view while output streams in, selects and copies
 over more than a screen, finds, shows only the lines with a match (also
 after a restart, of the new output), and wraps lines on a narrow screen.
 
-    view_test.py [--engine ENGINE] PAGE PROGRAM
+    view_test.py --engine ENGINE [--budget SECONDS] [--only WORD] PAGE PROGRAM [TRANSCRIPTS]
 
 PROGRAM is the console program: what the view shows is its output with
-the typed lines echoed after their prompts. ENGINE is chromium (the
-default: every check), firefox or webkit (the checks that keys alone
-drive: paging, finding, holding still).
+the typed lines echoed after their prompts. The arguments are every page
+test's (harness/page_checks.py). Every engine runs the checks that keys
+alone drive (paging, finding, holding still); the rest need the mouse,
+the clipboard or the emulation of a phone, and run where the engine has
+them.
 """
 import hashlib
 import os
@@ -19,21 +21,10 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
-from page import ActionChains, Browser, Keys, difference, run_checks  # noqa: E402
-from selenium.webdriver.common.actions import interaction  # noqa: E402
-from selenium.webdriver.common.actions.action_builder import ActionBuilder  # noqa: E402
-from selenium.webdriver.common.actions.pointer_input import PointerInput  # noqa: E402
-from selenium.webdriver.common.actions.wheel_input import ScrollOrigin  # noqa: E402
+from page import ENDLESS_LISTING, LONG_LISTING, MEDIUM_LISTING, OTHER_LISTING, Browser, Keys, difference  # noqa: E402
+from page_checks import needs, page_test_main  # noqa: E402
 
-MEDIUM_LISTING = b"y\n5000000\n3\n1024\n1\n"        # a few thousand lines
-LONG_LISTING = b"y\n5000000\n1\n65536\n1\n"         # 589,824 lines, 40 MB
-ENDLESS_LISTING = b"y\n5000000\n1\n2147483647\n1\n"
-OTHER_LISTING = b"y\n4000000\n3\n1024\n1\n"        # the medium one's lines at other places
 # The prompts after which the answers are typed, and so echoed, in order.
-# A check that takes longer hangs; the whole run ends before CTest's
-# timeout of 120 s would, so that the check is named.
-CHECK_SECONDS = 60
-RUN_SECONDS = 110
 PROMPT_ENDS = ["(y/n)", "5000'000: ", "256...) ", "65536...): ", "(n = 1...): "]
 
 
@@ -111,8 +102,8 @@ def geometry(browser):
 
 
 def pointer(browser, x, y):
-    """An ActionChains whose pointer stands at (x, y) in the page."""
-    return move(ActionChains(browser.driver), x, y)
+    """Pointer actions that start with the mouse at (x, y) in the page."""
+    return browser.pointer(x, y)
 
 
 def move(actions, x, y):
@@ -147,7 +138,7 @@ def clipboard(browser, keys=(Keys.CONTROL, "v")):
         field.focus();""")
     browser.press(keys)
     browser.wait_for(lambda: browser.js("return window.pasted !== null"), 10, "the paste")
-    result = browser.driver.execute_async_script("""const done = arguments[arguments.length - 1];
+    result = browser.js_async("""const done = arguments[arguments.length - 1];
         const text = window.pasted;
         crypto.subtle.digest('SHA-256', new TextEncoder().encode(text)).then((digest) => {
           document.getElementById('paste-probe').remove();
@@ -183,9 +174,11 @@ def view_state(browser):
                       "return [document.getElementById('rows').textContent, s.scrollTop]")
 
 
-def check_view_holds_still(browser, program):
+@needs("pointer")
+def check_view_holds_still(run):
     """A click into the view, keys that move no line, a change of focus and
     the save leave the view where it is, scrolled back or at the end."""
+    browser = run.browser
     run_listing(browser, MEDIUM_LISTING)
     geo = geometry(browser)
     for scrolled_back in (True, False):
@@ -197,7 +190,7 @@ def check_view_holds_still(browser, program):
         browser.press(Keys.ARROW_UP, Keys.ARROW_LEFT, Keys.SHIFT, Keys.CONTROL)
         frame(browser)
         assert view_state(browser) == before, f"the view moved (scrolled back: {scrolled_back})"
-        browser.driver.find_element("id", "save").click()
+        browser.click("save")
         browser.press(Keys.ARROW_UP)
         frame(browser)
         assert view_state(browser) == before, f"the view moved on saving (scrolled back: {scrolled_back})"
@@ -207,9 +200,10 @@ def check_view_holds_still(browser, program):
         os.remove(os.path.join(browser.downloads, name))
 
 
-def check_paging(browser, program):
+def check_paging(run):
     """PageDown shows the last row of the screen before at the top, at every
     length of output; PageUp goes back the same rows."""
+    browser, program = run.browser, run.program
     for typed in (MEDIUM_LISTING, LONG_LISTING):
         run_listing(browser, typed)
         lines = screen_of(program, typed).split("\n")
@@ -232,22 +226,22 @@ def check_paging(browser, program):
             assert shown_rows(browser)[:rows] == lines[first:first + rows], "PageUp: not back"
 
 
-def check_wheel_and_thumb(browser, program):
+@needs("pointer", "wheel")
+def check_wheel_and_thumb(run):
     """In the long listing the wheel moves by rows, a few a notch, and the
     thumb reaches the first line, the last one and those between."""
+    browser, program = run.browser, run.program
     run_listing(browser, LONG_LISTING)
     lines = screen_of(program, LONG_LISTING).split("\n")
     index = {line: n for n, line in enumerate(lines) if line.startswith("f_Toggle")}
     geo = geometry(browser)
     browser.press((Keys.CONTROL, Keys.HOME), Keys.PAGE_DOWN)
     first = index[shown_rows(browser)[0]]
-    rows_element = browser.driver.find_element("id", "rows")
-    origin = ScrollOrigin.from_element(rows_element)
-    ActionChains(browser.driver).scroll_from_origin(origin, 0, 5 * int(geo["row"])).perform()
+    browser.wheel("rows", 0, 5 * int(geo["row"]))
     browser.wait_for(lambda: shown_rows(browser)[0] != lines[first], 5, "the wheel moves the view")
     assert shown_rows(browser)[0] == lines[first + 5], \
         f"the wheel, 5 rows' worth: at line {index.get(shown_rows(browser)[0])}, not {first + 5}"
-    ActionChains(browser.driver).scroll_from_origin(origin, 0, -5 * int(geo["row"])).perform()
+    browser.wheel("rows", 0, -5 * int(geo["row"]))
     browser.wait_for(lambda: shown_rows(browser)[0] == lines[first], 5, "the wheel moves back")
 
     # The bar's arrow at its bottom: a few lines on.
@@ -280,13 +274,13 @@ def check_wheel_and_thumb(browser, program):
     assert shown_rows(browser)[:3] == lines[:3], "the thumb at the top: not the first line"
 
 
-def check_holds_while_streaming(browser, program):
+def check_holds_while_streaming(run):
     """A view scrolled back in an endless listing keeps its lines while
     output comes, until they are dropped, and then says so."""
+    browser = run.browser
     restart(browser)
     browser.type_input(ENDLESS_LISTING)
-    dropped = lambda: browser.js("return document.getElementById('dropped').textContent")  # noqa: E731
-    browser.wait_for(lambda: dropped() != "", 20, "the listing fills the screen's memory")
+    browser.wait_for(lambda: browser.dropped_lines() > 0, 20, "the listing fills the screen's memory")
     # The listing writes some hundred MB a second: the lines in sight are
     # dropped within a fraction of a second. So each draw from the PageUp
     # on is taken down within the page, as it is made (the rows and the
@@ -301,7 +295,7 @@ def check_holds_while_streaming(browser, program):
         window.addEventListener('keydown', () => { pressed = true; }, {capture: true, once: true});
         window.viewWatch = new MutationObserver(() => {
           if (!pressed || after > 3) return;
-          seen.push([rows.textContent, notice.textContent]);
+          seen.push([rows.textContent, notice.textContent, timerrechner.droppedLines()]);
           if (notice.textContent.includes('standen')) after += 1;
         });
         for (const element of [rows, notice]) {
@@ -311,11 +305,10 @@ def check_holds_while_streaming(browser, program):
     browser.wait_for(lambda: browser.js("return window.viewSeen.some(([, said]) => said.includes('standen'))"),
                      20, "the view says its lines were dropped")
     draws = browser.js("window.viewWatch.disconnect(); return window.viewSeen")
-    lines_dropped = [int("".join(filter(str.isdigit, said.split(" frühere Zeilen")[0].split(", ")[-1])))
-                     for _, said in draws]
-    held = next(n for n, (_, said) in enumerate(draws) if "standen" in said)
+    lines_dropped = [dropped for _, _, dropped in draws]
+    held = next(n for n, (_, said, _) in enumerate(draws) if "standen" in said)
     assert held > 1, f"the lines in sight were dropped at once ({held} draws)"
-    assert all(rows == draws[0][0] for rows, _ in draws[:held]), "the view changed before its lines were dropped"
+    assert all(rows == draws[0][0] for rows, _, _ in draws[:held]), "the view changed before its lines were dropped"
     assert lines_dropped[held - 1] > lines_dropped[0], \
         f"no output came while the view held ({lines_dropped[:held]} lines dropped)"
     assert draws[held][0] != draws[0][0], "the view said its lines were dropped, but it shows them"
@@ -323,10 +316,12 @@ def check_holds_while_streaming(browser, program):
     browser.wait_until_ended(5)
 
 
-def check_selection(browser, program):
+@needs("pointer", "clipboard")
+def check_selection(run):
     """Press, drag and release right of a line's end; past the top edge,
     which scrolls on; Shift-click after paging; a double and a triple click.
     Ctrl-C copies what is selected, the lines as they are shown."""
+    browser, program = run.browser, run.program
     run_listing(browser, MEDIUM_LISTING)
     screen = screen_of(program, MEDIUM_LISTING)
     geo = geometry(browser)
@@ -377,11 +372,13 @@ def check_selection(browser, program):
     assert copied(browser) == row + "\n", "triple click"
 
 
-def check_menu_copy(browser, program):
+@needs("pointer", "clipboard")
+def check_menu_copy(run):
     """A right click on a selection readies the browser's menu to copy:
     the input field under the pointer holds the selection's head, selected.
     The menu itself is the browser's and cannot be clicked here; its copy
     command, given by the page's script, copies all of the selection."""
+    browser = run.browser
     run_listing(browser, MEDIUM_LISTING)
     geo = geometry(browser)
     rows = shown_rows(browser)
@@ -400,9 +397,11 @@ def check_menu_copy(browser, program):
     assert browser.js("return document.getElementById('keys').value") == "", "the field kept its stand-in"
 
 
-def check_release_below_the_end(browser, program):
+@needs("pointer", "clipboard")
+def check_release_below_the_end(run):
     """A drag released below the last line selects to the end of the
     screen, the prompt included."""
+    browser = run.browser
     restart(browser)
     geo = geometry(browser)
     rows = shown_rows(browser)
@@ -412,9 +411,11 @@ def check_release_below_the_end(browser, program):
     assert copied(browser) == "\n".join(rows[1:])[:-1], "released below the last line"
 
 
-def check_shift_click_after_restart(browser, program):
+@needs("pointer", "clipboard")
+def check_shift_click_after_restart(run):
     """A Shift-click after a restart selects from the start of the new
     screen: the press before the restart was of the old one."""
+    browser = run.browser
     run_listing(browser, MEDIUM_LISTING)
     geo = geometry(browser)
     pointer(browser, *cell(geo, 5, 10)).click().perform()
@@ -426,8 +427,10 @@ def check_shift_click_after_restart(browser, program):
     assert got == expected, f"Shift-click after the restart: {len(got)} characters copied against {len(expected)}"
 
 
-def check_copy_all(browser, program):
+@needs("clipboard")
+def check_copy_all(run):
     """Ctrl-A and Ctrl-C copy all 589,824 lines of the long listing."""
+    browser, program = run.browser, run.program
     run_listing(browser, LONG_LISTING)
     browser.press((Keys.CONTROL, "a"))
     browser.press((Keys.CONTROL, "c"))
@@ -441,12 +444,13 @@ def find_state(browser):
         document.activeElement.id, document.getElementById('find').hidden]""")
 
 
-def check_find(browser, program):
+def check_find(run):
     """Ctrl-F opens the find field; the matches of the whole listing are
     counted as the text is typed, Enter and Shift-Enter go from one to the
     next, each in sight; "nur Trefferzeilen" shows only their lines, which
     copy as they are shown; Escape closes the find and the console has
     the focus again."""
+    browser, program = run.browser, run.program
     run_listing(browser, LONG_LISTING)
     screen = screen_of(program, LONG_LISTING)
     text = "Cntr=,1000,"
@@ -470,7 +474,7 @@ def check_find(browser, program):
     browser.click("find-filter")
     matching = [line for line in screen.split("\n") if text in line]
     assert shown_rows(browser)[:count] == matching, "nur Trefferzeilen: not the lines with a match"
-    if browser.engine == "chromium":   # the clipboard is read in Chromium
+    if browser.can("clipboard"):
         browser.press((Keys.CONTROL, "a"), (Keys.CONTROL, "c"))
         expect_copy(browser, "".join(line + "\n" for line in matching), "the lines with a match")
     browser.click("find-text")
@@ -485,9 +489,10 @@ def check_find(browser, program):
     browser.press(Keys.ESCAPE)
 
 
-def check_find_over_restart(browser, program):
+def check_find_over_restart(run):
     """A find left open with "nur Trefferzeilen" over a restart shows the
     lines with a match of the new run's output, and counts its matches."""
+    browser, program = run.browser, run.program
     run_listing(browser, MEDIUM_LISTING)
     text = "f_Toggle= 1000000,"
     browser.press((Keys.CONTROL, "f"), text)
@@ -510,14 +515,15 @@ def check_find_over_restart(browser, program):
     browser.click("find-close")
 
 
-def check_narrow_screen(program):
+@needs("emulation", "touch")
+def check_narrow_screen(run):
     """On a phone's 390 pixels lines wrap at the screen's width: nothing to
     scroll sideways, and each listed line whole on its rows."""
-    browser = Browser(sys.argv[1], width=390, height=700, engine="chromium")
+    program = run.program
+    browser = Browser(run.page, width=390, height=700, engine=run.engine)
     try:
         # A window is at least 500 pixels wide; the page is given 390.
-        browser.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-            "width": 390, "height": 700, "deviceScaleFactor": 1, "mobile": False})
+        browser.viewport(390, 700)
         run_listing(browser, MEDIUM_LISTING)
         screen = screen_of(program, MEDIUM_LISTING)
         wide = browser.js("const s = document.getElementById('screen');"
@@ -537,11 +543,7 @@ def check_narrow_screen(program):
             browser.press(*keys)
             browser.js("document.getElementById('save').focus({preventScroll: true})")
             before = view_state(browser)
-            finger = PointerInput(interaction.POINTER_TOUCH, "finger")
-            tap = ActionBuilder(browser.driver, mouse=finger)
-            tap.pointer_action.move_to_location(int(geo["left"] + 100), int(geo["top"] + 200))
-            tap.pointer_action.pointer_down().pause(0.05).pointer_up()
-            tap.perform()
+            browser.tap(geo["left"] + 100, geo["top"] + 200)
             frame(browser)
             assert view_state(browser) == before, "a tap moved the view"
             assert browser.js("return document.activeElement.id") == "keys", "a tap left the console"
@@ -569,35 +571,12 @@ CHECKS = [
     check_shift_click_after_restart,
     check_find_over_restart,
     check_holds_while_streaming,
+    check_narrow_screen,
 ]
 
 
-# What keys alone do, in every engine; the rest uses Chromium's mouse,
-# clipboard and screen sizes.
-KEY_CHECKS = [check_paging, check_find, check_find_over_restart, check_holds_while_streaming]
-
-
 def main():
-    arguments = sys.argv[1:]
-    engine = "chromium"
-    if arguments[:1] == ["--engine"]:
-        engine, arguments = arguments[1], arguments[2:]
-    if len(arguments) != 2:
-        sys.exit(__doc__)
-    page, program = arguments
-    only = os.environ.get("VIEW_TEST_ONLY")
-    browser = Browser(page, width=1366, height=768, engine=engine)
-    if engine == "chromium":
-        checks = [(check, (browser, program)) for check in CHECKS] + [(check_narrow_screen, (program,))]
-    else:
-        checks = [(check, (browser, program)) for check in CHECKS if check in KEY_CHECKS]
-    checks = [(check.__name__, lambda check=check, arguments=arguments: check(*arguments))
-              for check, arguments in checks if not only or only in check.__name__]
-    try:
-        failed = run_checks(checks, engine, CHECK_SECONDS, RUN_SECONDS)
-    finally:
-        browser.close()
-    sys.exit(1 if failed else 0)
+    page_test_main(__doc__.split("\n\n")[0], CHECKS, "view", width=1366, height=768, check_seconds=60)
 
 
 if __name__ == "__main__":
