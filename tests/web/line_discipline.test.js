@@ -1,11 +1,10 @@
 // The line discipline: a table of what a user types and what the program
 // then reads, and random typing compared with a plain model of a terminal's
 // line editing.
-'use strict';
-const test = require('node:test');
-const assert = require('node:assert/strict');
-const { createLineDiscipline } = require('../../web/line_discipline.js');
-const { random, sameBytes } = require('./model_tools.js');
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { createLineDiscipline } from '../../web/console/line_discipline.js';
+import { random, sameBytes } from './model_tools.js';
 
 const decoder = new TextDecoder();
 

@@ -2,11 +2,10 @@
 // appended in one array, with a mark on each byte that is not standard
 // output. Whatever the store keeps must be the model's bytes from the store's
 // first kept line on.
-'use strict';
-const test = require('node:test');
-const assert = require('node:assert/strict');
-const { createScreenStore } = require('../../web/screen_store.js');
-const { random, sameBytes } = require('./model_tools.js');
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { createScreenStore } from '../../web/console/screen_store.js';
+import { random, sameBytes } from './model_tools.js';
 
 const KiB = 1024;
 

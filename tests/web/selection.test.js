@@ -1,13 +1,11 @@
 // The selection's words and lines, and its text in the full view and in
 // the view of the lines with a match.
-'use strict';
-const test = require('node:test');
-const assert = require('node:assert');
-const path = require('node:path');
-const web = path.join(__dirname, '..', '..', 'web');
-const { createScreenStore } = require(path.join(web, 'screen_store.js'));
-const { createSearch } = require(path.join(web, 'search.js'));
-const { wordAround, lineAround, selectedText } = require(path.join(web, 'selection.js'));
+import test from 'node:test';
+import assert from 'node:assert';
+import { createScreenStore } from '../../web/console/screen_store.js';
+import { createSearch } from '../../web/console/search.js';
+import { wordAround, lineAround, selectedText } from '../../web/console/selection.js';
+import { matchingLines } from '../../web/console/viewport.js';
 
 const encoder = new TextEncoder();
 const SCREEN = 'f_Toggle=,1000, Presc.=,1\nf_Toggle=,100, Presc.=,2\n\nGrüße 1000,\nend';
@@ -43,11 +41,12 @@ test('the selected text, of all lines and of the lines with a match', () => {
   assert.strictEqual(selectedText(screen, 10, 30), '1000, Presc.=,1\nf_To');
   assert.strictEqual(selectedText(screen, 0, screen.totalBytes()), SCREEN);
   const search = createSearch(screen);
+  const lines = matchingLines(screen, search);
   search.setText('1000,');
   const end = screen.totalBytes();
-  assert.strictEqual(selectedText(screen, 0, end, search), 'f_Toggle=,1000, Presc.=,1\nGrüße 1000,\n');
+  assert.strictEqual(selectedText(screen, 0, end, lines), 'f_Toggle=,1000, Presc.=,1\nGrüße 1000,\n');
   // From inside the first line to inside the second one shown.
-  assert.strictEqual(selectedText(screen, 16, 58, search), 'Presc.=,1\nGrüß');
+  assert.strictEqual(selectedText(screen, 16, 58, lines), 'Presc.=,1\nGrüß');
   search.setText('nowhere');
-  assert.strictEqual(selectedText(screen, 0, end, search), '');
+  assert.strictEqual(selectedText(screen, 0, end, lines), '');
 });

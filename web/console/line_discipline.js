@@ -30,9 +30,7 @@
 //   line.shownLine()       the line being typed, as the screen shows it
 //   line.reset()           a fresh program's discipline: nothing typed,
 //                          nothing handed over, the input not ended
-'use strict';
-
-function createLineDiscipline(callbacks) {
+export function createLineDiscipline(callbacks) {
   const echo = callbacks.echo;
   const handedOver = callbacks.handedOver;
   const encoder = new TextEncoder();
@@ -173,5 +171,3 @@ function createLineDiscipline(callbacks) {
     reset,
   });
 }
-
-if (typeof module === 'object' && module.exports) module.exports = { createLineDiscipline };
