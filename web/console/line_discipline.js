@@ -48,9 +48,16 @@ export function createLineDiscipline(callbacks) {
   }
 
   // Control characters as a terminal echoes them: ^M for a carriage return.
+  // A tab is shown as it is (row_layout.js).
   function shown(text) {
-    return text.replace(/[\x00-\x08\x0a-\x1f\x7f]/g,
-      (c) => '^' + (c === '\x7f' ? '?' : String.fromCharCode(c.charCodeAt(0) + 64)));
+    let result = '';
+    for (const c of text) {
+      const code = c.charCodeAt(0);
+      if (code === 127) result += '^?';
+      else if (code < 32 && code !== 9) result += '^' + String.fromCharCode(code + 64);
+      else result += c;
+    }
+    return result;
   }
 
   function shownLine() {
