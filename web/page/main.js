@@ -35,6 +35,15 @@ function instantiate(callbacks) {
   return made.ready !== undefined ? made.ready : made;
 }
 
+// A turn of the event loop without the clamp of nested timeouts.
+const turns = new MessageChannel();
+let turnTaker = null;
+turns.port1.onmessage = () => turnTaker();
+function nextTurn(callback) {
+  turnTaker = callback;
+  turns.port2.postMessage(0);
+}
+
 const store = createScreenStore({ keepBytes: KEEP_BYTES, chunkBytes: CHUNK_BYTES });
 
 // The screen grew: the search takes in what came, and it is drawn.
@@ -50,7 +59,7 @@ const line = createLineDiscipline({
 });
 
 const runner = createRunner({
-  store, line, instantiate,
+  store, line, instantiate, nextTurn,
   requestFrame: (callback) => requestAnimationFrame(callback),
   visible: () => document.visibilityState === 'visible',
   fresh: () => {

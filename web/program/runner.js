@@ -7,9 +7,10 @@
 // dropped once another run began. The runner touches no page: what it
 // changes it reports through its callbacks.
 //
-//   const runner = createRunner({ store, line, instantiate, requestFrame, visible,
-//                                 fresh, state, wrote, output });
+//   const runner = createRunner({ store, line, instantiate, nextTurn, requestFrame,
+//                                 visible, fresh, state, wrote, output });
 //     instantiate(callbacks)   the program's module, or a promise of it
+//     nextTurn(f)              calls f at the next turn of the event loop
 //     requestFrame(f)          calls f at the next draw
 //     visible()                whether the page is in sight (and drawn)
 //     fresh()                  the screen was cleared for a new run
@@ -32,7 +33,7 @@ const TURN_MS = 16;
 const INTERRUPT_STATUS = 130;   // what a shell reports after Ctrl-C
 
 export function createRunner(parts) {
-  const { store, line, instantiate, requestFrame, visible } = parts;
+  const { store, line, instantiate, nextTurn, requestFrame, visible } = parts;
   // The most the program writes between two draws of a page in sight: a
   // slow machine draws seldom, and the lines of a scrolled-back view are
   // then still seen, held, a few draws before they are dropped.
@@ -47,8 +48,6 @@ export function createRunner(parts) {
   let writtenSinceDraw = 0;
   let lastTurn = 0;
   let heap = null;
-  const turns = new MessageChannel();
-  turns.port1.onmessage = giveTurn;
 
   // Whether there is a program that reads the input.
   function alive() {
@@ -101,15 +100,14 @@ export function createRunner(parts) {
     return writtenSinceDraw >= drawBytes && visible();
   }
 
-  // A turn of the event loop without the clamp of nested timeouts. Once
-  // the program has written drawBytes since the last draw, the turn comes
-  // after the next one (or when the page goes out of sight, where nothing
-  // is drawn).
+  // A turn of the event loop. Once the program has written drawBytes since
+  // the last draw, the turn comes after the next one (or when the page goes
+  // out of sight, where nothing is drawn).
   function pageYield() {
     return new Promise((resolve) => {
       turnWaiter = resolve;
       if (aheadOfDraw()) requestFrame(giveTurn);
-      else turns.port2.postMessage(0);
+      else nextTurn(giveTurn);
     });
   }
 
