@@ -92,7 +92,7 @@ export function createSearch(store, options) {
       return false;
     }
     matches.push(position);
-    const start = store.lineAround(position)[0];
+    const start = store.lineStart(store.lineAt(position));
     if (lines.length === firstLine || lines[lines.length - 1] !== start) lines.push(start);
     return true;
   }
