@@ -159,3 +159,20 @@ test('the echo is on the screen but not in the output, also when it is cut', () 
   assert.equal(store.outputString(), '');
   assert.deepEqual(store.pieces(0, 10), []);
 });
+
+test('a piece is whole when it is all of a chunk that no longer grows', () => {
+  const store = createScreenStore({ keepBytes: KiB, chunkBytes: 16 });
+  const wholes = (start, end) => {
+    const found = [];
+    store.forEachPiece(start, end, (piece, at, whole) => { found.push([at, piece.length, whole]); });
+    return found;
+  };
+  for (let n = 0; n < 8; n += 1) store.append(new TextEncoder().encode('abcd\n'), false);
+  const cases = [
+    // [start, end), the pieces: [position, length, whole]
+    [0, 40, [[0, 15, true], [15, 15, true], [30, 10, false]]],   // the last one is filling
+    [3, 40, [[3, 12, false], [15, 15, true], [30, 10, false]]],
+    [0, 20, [[0, 15, true], [15, 5, false]]],
+  ];
+  for (const [start, end, expected] of cases) assert.deepEqual(wholes(start, end), expected, `[${start}, ${end})`);
+});

@@ -26,9 +26,9 @@
 //   store.lineRange(line)        [start, end) of a line without its line end
 //   store.lineAt(position)       the number of the line that holds a byte
 //   store.lineAround(position)   [start, end) of that line, its line end
-//                                excluded
-//   store.nextLine(line), store.previousLine(line)
-//                                the kept line after or before it, or -1
+//                                excluded; the lines before and after a kept
+//                                line are its number less and plus one,
+//                                from droppedLines() to totalLines()
 //   store.pieces(start, end)     the kept bytes of [start, end) as subarrays
 //   store.forEachPiece(start, end, visit)
 //                                visit(bytes, position, whole) for each
@@ -190,14 +190,6 @@ export function createScreenStore(options) {
     return chunk.linesBefore + low;
   }
 
-  function nextLine(line) {
-    return line >= droppedLines && line < totalLines ? line + 1 : -1;
-  }
-
-  function previousLine(line) {
-    return line > droppedLines && line <= totalLines ? line - 1 : -1;
-  }
-
   function forEachPiece(start, end, visit) {
     const from = Math.max(start, keptStart);
     const to = Math.min(end, totalBytes);
@@ -273,8 +265,6 @@ export function createScreenStore(options) {
     lineRange,
     lineAt,
     lineAround: (position) => lineRange(lineAt(position)),
-    nextLine,
-    previousLine,
     forEachPiece,
     pieces,
     bytes,
