@@ -4,11 +4,10 @@ module (the WebAssembly embedded) and the console inlined, and a
 Content-Security-Policy that lets in these very scripts and style and
 nothing else.
 
-    assemble_page.py TEMPLATE STYLE PROGRAM OUTPUT CONSOLE...
+    assemble_page.py TEMPLATE STYLE PROGRAM OUTPUT CONSOLE
 
-The console is its modules and its main script, in that order, made one
-script, in a scope of its own so that none of them adds to the page's
-global names.
+The console is its modules bundled into one script by esbuild, in a scope
+of its own (web/CMakeLists.txt).
 """
 import base64
 import hashlib
@@ -33,10 +32,9 @@ def read_part(path):
     return text
 
 
-def main(template_path, style_path, program_path, output_path, console_paths):
-    parts = {"STYLE": read_part(style_path), "PROGRAM": read_part(program_path)}
-    console = [read_part(path) for path in console_paths]
-    parts["CONSOLE"] = "(function () {\n" + "\n".join(console) + "\n})();\n"
+def main(template_path, style_path, program_path, output_path, console_path):
+    parts = {"STYLE": read_part(style_path), "PROGRAM": read_part(program_path),
+             "CONSOLE": read_part(console_path)}
     parts["SCRIPT_HASHES"] = source_hash(parts["PROGRAM"]) + " " + source_hash(parts["CONSOLE"])
     parts["STYLE_HASHES"] = source_hash(parts["STYLE"])
     with open(template_path, encoding="utf-8") as f:
@@ -50,6 +48,6 @@ def main(template_path, style_path, program_path, output_path, console_paths):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 6:
+    if len(sys.argv) != 6:
         sys.exit(__doc__)
-    main(sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5:])
+    main(*sys.argv[1:])

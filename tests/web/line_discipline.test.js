@@ -1,11 +1,10 @@
 // The line discipline: a table of what a user types and what the program
 // then reads, and random typing compared with a plain model of a terminal's
 // line editing.
-'use strict';
-const test = require('node:test');
-const assert = require('node:assert/strict');
-const { createLineDiscipline } = require('../../web/line_discipline.js');
-const { random, sameBytes } = require('./model_tools.js');
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { createLineDiscipline } from '../../web/console/line_discipline.js';
+import { random, sameBytes } from './model_tools.js';
 
 const decoder = new TextDecoder();
 
@@ -58,6 +57,8 @@ const CASES = [
   ['a second Ctrl-D then ends the input', ['ab', 'Ctrl-d', 'Ctrl-d'], 'ab', true, 'ab'],
   ['Ctrl and a letter type its control character', ['Ctrl-k', 'Ctrl-l', 'Ctrl-m', 'Ctrl-a', 'Enter'],
     '\v\f\r\x01\n', false, '^K^L^M^A\n'],
+  ['control characters that come typed or piped are echoed as a terminal does', ['a\x1b\x7f\x00b', 'Enter'],
+    'a\x1b\x7f\x00b\n', false, 'a^[^?^@b\n'],
   ['Ctrl-J is a line end', ['x', 'Ctrl-j'], 'x\n', false, 'x\n'],
   ['Tab is typed', ['a', 'Tab', 'b', 'Enter'], 'a\tb\n', false, 'a\tb\n'],
   ['keys that are not text are not typed', ['a', 'ArrowLeft', 'Shift', 'F5', 'Enter'], 'a\n', false, 'a\n'],

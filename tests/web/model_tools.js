@@ -1,11 +1,10 @@
 // What the Node tests of the console's modules share: a seeded random
 // source, so that a failure comes again, and a comparison of bytes that
 // names the lengths and the first difference instead of printing them all.
-'use strict';
-const assert = require('node:assert/strict');
+import assert from 'node:assert/strict';
 
 // A small generator of numbers in [0, 1) from a seed (mulberry32).
-function random(seed) {
+export function random(seed) {
   let state = seed >>> 0;
   return () => {
     state = (state + 0x6d2b79f5) >>> 0;
@@ -16,7 +15,7 @@ function random(seed) {
   };
 }
 
-function sameBytes(actual, expected, what) {
+export function sameBytes(actual, expected, what) {
   const length = Math.min(actual.length, expected.length);
   let at = 0;
   while (at < length && actual[at] === expected[at]) at += 1;
@@ -26,4 +25,3 @@ function sameBytes(actual, expected, what) {
     `first difference at ${at}\n  got:      ${around(actual)}\n  expected: ${around(expected)}`);
 }
 
-module.exports = { random, sameBytes };

@@ -1,9 +1,8 @@
 // Rows as a terminal wraps a line: where each row ends, which byte a
 // column of a row is, and the row's text with its tabs as blanks.
-'use strict';
-const test = require('node:test');
-const assert = require('node:assert/strict');
-const { rowEnd, offsetAtColumn, rowText } = require('../../web/row_layout.js');
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { rowEnd, offsetAtColumn, rowText } from '../../web/console/row_layout.js';
 
 const encoder = new TextEncoder();
 

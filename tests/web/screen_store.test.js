@@ -2,11 +2,10 @@
 // appended in one array, with a mark on each byte that is not standard
 // output. Whatever the store keeps must be the model's bytes from the store's
 // first kept line on.
-'use strict';
-const test = require('node:test');
-const assert = require('node:assert/strict');
-const { createScreenStore } = require('../../web/screen_store.js');
-const { random, sameBytes } = require('./model_tools.js');
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { createScreenStore } from '../../web/console/screen_store.js';
+import { random, sameBytes } from './model_tools.js';
 
 const KiB = 1024;
 
@@ -197,4 +196,21 @@ test('the echo is on the screen but not in the output, also when it is cut', () 
   assert.equal(store.keptLines(), 1);
   assert.equal(store.outputString(), '');
   assert.deepEqual(store.pieces(0, 10), []);
+});
+
+test('a piece is whole when it is all of a chunk that no longer grows', () => {
+  const store = createScreenStore({ keepBytes: KiB, chunkBytes: 16 });
+  const wholes = (start, end) => {
+    const found = [];
+    store.forEachPiece(start, end, (piece, at, whole) => { found.push([at, piece.length, whole]); });
+    return found;
+  };
+  for (let n = 0; n < 8; n += 1) store.append(new TextEncoder().encode('abcd\n'), false);
+  const cases = [
+    // [start, end), the pieces: [position, length, whole]
+    [0, 40, [[0, 15, true], [15, 15, true], [30, 10, false]]],   // the last one is filling
+    [3, 40, [[3, 12, false], [15, 15, true], [30, 10, false]]],
+    [0, 20, [[0, 15, true], [15, 5, false]]],
+  ];
+  for (const [start, end, expected] of cases) assert.deepEqual(wholes(start, end), expected, `[${start}, ${end})`);
 });

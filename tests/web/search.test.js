@@ -1,12 +1,9 @@
 // The find over the screen store: matches across chunks, in either case,
 // kept up to date as output comes and goes.
-'use strict';
-const test = require('node:test');
-const assert = require('node:assert');
-const path = require('node:path');
-const web = path.join(__dirname, '..', '..', 'web');
-const { createScreenStore } = require(path.join(web, 'screen_store.js'));
-const { createSearch } = require(path.join(web, 'search.js'));
+import test from 'node:test';
+import assert from 'node:assert';
+import { createScreenStore } from '../../web/console/screen_store.js';
+import { createSearch } from '../../web/console/search.js';
 
 const encoder = new TextEncoder();
 

@@ -1,13 +1,11 @@
 // The selection's words and lines, and its text in the full view and in
 // the view of the lines with a match.
-'use strict';
-const test = require('node:test');
-const assert = require('node:assert');
-const path = require('node:path');
-const web = path.join(__dirname, '..', '..', 'web');
-const { createScreenStore } = require(path.join(web, 'screen_store.js'));
-const { createSearch } = require(path.join(web, 'search.js'));
-const { wordAround, lineAround, selectedText, selectedPieces } = require(path.join(web, 'selection.js'));
+import test from 'node:test';
+import assert from 'node:assert';
+import { createScreenStore } from '../../web/console/screen_store.js';
+import { createSearch } from '../../web/console/search.js';
+import { wordAround, lineAround, selectedText, selectedPieces } from '../../web/console/selection.js';
+import { matchingLines } from '../../web/console/viewport.js';
 
 const encoder = new TextEncoder();
 const SCREEN = 'f_Toggle=,1000, Presc.=,1\nf_Toggle=,100, Presc.=,2\n\nGrüße 1000,\nend';
@@ -43,13 +41,14 @@ test('the selected text, of all lines and of the lines with a match', () => {
   assert.strictEqual(selectedText(screen, 10, 30), '1000, Presc.=,1\nf_To');
   assert.strictEqual(selectedText(screen, 0, screen.totalBytes()), SCREEN);
   const search = createSearch(screen);
+  const lines = matchingLines(screen, search);
   search.setText('1000,');
   const end = screen.totalBytes();
-  assert.strictEqual(selectedText(screen, 0, end, search), 'f_Toggle=,1000, Presc.=,1\nGrüße 1000,\n');
+  assert.strictEqual(selectedText(screen, 0, end, lines), 'f_Toggle=,1000, Presc.=,1\nGrüße 1000,\n');
   // From inside the first line to inside the second one shown.
-  assert.strictEqual(selectedText(screen, 16, 58, search), 'Presc.=,1\nGrüß');
+  assert.strictEqual(selectedText(screen, 16, 58, lines), 'Presc.=,1\nGrüß');
   search.setText('nowhere');
-  assert.strictEqual(selectedText(screen, 0, end, search), '');
+  assert.strictEqual(selectedText(screen, 0, end, lines), '');
 });
 
 test('a drag in the lines with a match takes a line end only where it is selected', () => {
@@ -72,8 +71,8 @@ test('a drag in the lines with a match takes a line end only where it is selecte
     [25, 25, ''],
   ];
   for (const [start, end, text] of cases) {
-    assert.strictEqual(selectedText(screen, start, end, search), text, `[${start}, ${end})`);
-    const pieces = selectedPieces(screen, start, end, search);
+    assert.strictEqual(selectedText(screen, start, end, matchingLines(screen, search)), text, `[${start}, ${end})`);
+    const pieces = selectedPieces(screen, start, end, matchingLines(screen, search));
     assert.strictEqual(decoder.decode(Buffer.concat(pieces)), text, `pieces of [${start}, ${end})`);
   }
 });
@@ -88,15 +87,15 @@ test('a line with a match dropped since the search last looked is not copied, no
   const line = (n) => encoder.encode(n === 0 || n === 8 ? `hit ${n}\n` : `no ${n}\n`);
   for (let n = 0; n < 10; n += 1) screen.append(line(n), false);
   search.update();
-  assert.strictEqual(selectedText(screen, 0, screen.totalBytes(), search), 'hit 0\nhit 8\n');
+  assert.strictEqual(selectedText(screen, 0, screen.totalBytes(), matchingLines(screen, search)), 'hit 0\nhit 8\n');
   for (let n = 10; n < 16; n += 1) screen.append(line(n), false);
   const kept = screen.keptStart();
   const end = screen.totalBytes();
   assert.ok(kept > 0 && kept < 40, `kept start ${kept}: "hit 0" dropped, "hit 8" kept`);
-  assert.strictEqual(selectedText(screen, kept, end, search), 'hit 8\n');
-  assert.strictEqual(new TextDecoder().decode(Buffer.concat(selectedPieces(screen, 0, end, search))), 'hit 8\n');
+  assert.strictEqual(selectedText(screen, kept, end, matchingLines(screen, search)), 'hit 8\n');
+  assert.strictEqual(new TextDecoder().decode(Buffer.concat(selectedPieces(screen, 0, end, matchingLines(screen, search)))), 'hit 8\n');
   search.update();
-  assert.strictEqual(selectedText(screen, kept, end, search), 'hit 8\n');
+  assert.strictEqual(selectedText(screen, kept, end, matchingLines(screen, search)), 'hit 8\n');
 });
 
 test('at the start of the kept screen, after early lines were dropped', () => {
@@ -136,8 +135,8 @@ test('at the start of the kept screen, after early lines were dropped', () => {
     assert.strictEqual(selectedText(screen, kept, lineEnd), lineText(first).slice(0, -1), where);
     search.update();
     const shown = first % 3 === 0 && word.length > 0 ? lineText(first) : '';
-    assert.strictEqual(selectedText(screen, kept, lineEnd, search), shown.slice(0, -1), `${where}, filtered`);
-    assert.strictEqual(selectedText(screen, kept, lineEnd + 1, search), shown, `${where}, filtered`);
+    assert.strictEqual(selectedText(screen, kept, lineEnd, matchingLines(screen, search)), shown.slice(0, -1), `${where}, filtered`);
+    assert.strictEqual(selectedText(screen, kept, lineEnd + 1, matchingLines(screen, search)), shown, `${where}, filtered`);
   }
   assert.ok(screen.droppedLines() > 500, `only ${screen.droppedLines()} lines dropped`);
   assert.deepStrictEqual([...startsSeen].sort(), ['line end', 'word'], 'what the kept screen started with');

@@ -19,9 +19,7 @@
 //                                     a piece of a row as shown, its tabs
 //                                     as blanks, starting at `column`:
 //                                     { text, column after it }
-'use strict';
-
-const TAB_COLUMNS = 8;
+export const TAB_COLUMNS = 8;
 const rowDecoder = new TextDecoder('utf-8');
 
 function isContinuationByte(byte) {
@@ -34,7 +32,7 @@ function characterColumns(byte, column, columns) {
   return Math.max(1, Math.min(TAB_COLUMNS - (column % TAB_COLUMNS), columns - column));
 }
 
-function rowEnd(bytes, from, columns) {
+export function rowEnd(bytes, from, columns) {
   let column = 0;
   for (let at = from; at < bytes.length; at += 1) {
     const byte = bytes[at];
@@ -45,7 +43,7 @@ function rowEnd(bytes, from, columns) {
   return bytes.length;
 }
 
-function offsetAtColumn(bytes, from, end, columns, column) {
+export function offsetAtColumn(bytes, from, end, columns, column) {
   let left = 0;
   for (let at = from; at < end; at += 1) {
     const byte = bytes[at];
@@ -57,7 +55,7 @@ function offsetAtColumn(bytes, from, end, columns, column) {
   return end;
 }
 
-function rowText(bytes, from, end, column, columns) {
+export function rowText(bytes, from, end, column, columns) {
   const text = rowDecoder.decode(bytes.subarray(from, end));
   let at = column;
   if (text.indexOf('\t') === -1) {
@@ -76,8 +74,4 @@ function rowText(bytes, from, end, column, columns) {
     }
   }
   return { text: shown, column: at };
-}
-
-if (typeof module === 'object' && module.exports) {
-  module.exports = { TAB_COLUMNS, rowEnd, offsetAtColumn, rowText };
 }

@@ -30,9 +30,7 @@
 //   line.shownLine()       the line being typed, as the screen shows it
 //   line.reset()           a fresh program's discipline: nothing typed,
 //                          nothing handed over, the input not ended
-'use strict';
-
-function createLineDiscipline(callbacks) {
+export function createLineDiscipline(callbacks) {
   const echo = callbacks.echo;
   const handedOver = callbacks.handedOver;
   const encoder = new TextEncoder();
@@ -50,9 +48,16 @@ function createLineDiscipline(callbacks) {
   }
 
   // Control characters as a terminal echoes them: ^M for a carriage return.
+  // A tab is shown as it is (row_layout.js).
   function shown(text) {
-    return text.replace(/[\x00-\x08\x0a-\x1f\x7f]/g,
-      (c) => '^' + (c === '\x7f' ? '?' : String.fromCharCode(c.charCodeAt(0) + 64)));
+    let result = '';
+    for (const c of text) {
+      const code = c.charCodeAt(0);
+      if (code === 127) result += '^?';
+      else if (code < 32 && code !== 9) result += '^' + String.fromCharCode(code + 64);
+      else result += c;
+    }
+    return result;
   }
 
   function shownLine() {
@@ -173,5 +178,3 @@ function createLineDiscipline(callbacks) {
     reset,
   });
 }
-
-if (typeof module === 'object' && module.exports) module.exports = { createLineDiscipline };

@@ -25,10 +25,16 @@
 //   store.lineStart(line)        where a line starts (a dropped one: keptStart())
 //   store.lineRange(line)        [start, end) of a line without its line end
 //   store.lineAt(position)       the number of the line that holds a byte
+//   store.lineAround(position)   [start, end) of that line, its line end
+//                                excluded; the lines before and after a kept
+//                                line are its number less and plus one,
+//                                from droppedLines() to totalLines()
 //   store.pieces(start, end)     the kept bytes of [start, end) as subarrays
 //   store.forEachPiece(start, end, visit)
-//                                visit(bytes, position) for each chunk's part
-//                                of [start, end); stops when visit returns false
+//                                visit(bytes, position, whole) for each
+//                                chunk's part of [start, end), `whole` when
+//                                it is all of a chunk that no longer grows;
+//                                stops when visit returns false
 //   store.bytes(start, end)      the same bytes, copied into one Uint8Array
 //   store.outputPieces()         standard output as kept: the kept bytes less
 //                                the asides (what the save writes)
@@ -36,10 +42,11 @@
 //
 // The store keeps at most keepBytes, plus the chunk that is filling; the
 // memory of a dropped chunk is reused for the next, so an endless listing
-// needs no new memory once the store is full.
-'use strict';
+// needs no new memory once the store is full. Every question of lines is
+// answered here: each chunk indexes its line ends the first time one of
+// them is asked for, and indexes what came since when asked again.
 
-function createScreenStore(options) {
+export function createScreenStore(options) {
   const settings = options || {};
   const keepBytes = settings.keepBytes || 64 * 1024 * 1024;
   const chunkBytes = settings.chunkBytes || 256 * 1024;
@@ -88,6 +95,7 @@ function createScreenStore(options) {
       chunk = {
         bytes: reused ? spare : new Uint8Array(Math.max(chunkBytes, bytes.length)),
         used: 0, start: totalBytes, linesBefore: totalLines, lines: 0,
+        ends: null, indexed: 0, scanned: 0,
       };
       if (reused) spare = null;
       chunks.push(chunk);
@@ -128,6 +136,23 @@ function createScreenStore(options) {
     return low;
   }
 
+  // The chunk's line ends as offsets in it, indexed up to what it holds.
+  function lineEnds(chunk) {
+    if (chunk.scanned === chunk.used) return chunk.ends;
+    if (chunk.ends === null || chunk.ends.length < chunk.lines) {
+      const grown = new Int32Array(Math.max(chunk.lines, 2 * (chunk.ends ? chunk.ends.length : 0), 16));
+      if (chunk.ends !== null) grown.set(chunk.ends.subarray(0, chunk.indexed));
+      chunk.ends = grown;
+    }
+    const bytes = chunk.bytes.subarray(0, chunk.used);
+    for (let at = bytes.indexOf(10, chunk.scanned); at !== -1; at = bytes.indexOf(10, at + 1)) {
+      chunk.ends[chunk.indexed] = at;
+      chunk.indexed += 1;
+    }
+    chunk.scanned = chunk.used;
+    return chunk.ends;
+  }
+
   function lineStart(line) {
     if (line <= droppedLines) return keptStart;
     if (line > totalLines) return totalBytes;
@@ -139,9 +164,7 @@ function createScreenStore(options) {
       else high = middle;
     }
     const chunk = chunks[low];
-    let at = -1;
-    for (let n = line - chunk.linesBefore; n > 0; n -= 1) at = chunk.bytes.indexOf(10, at + 1);
-    return chunk.start + at + 1;
+    return chunk.start + lineEnds(chunk)[line - chunk.linesBefore - 1] + 1;
   }
 
   function lineRange(line) {
@@ -152,9 +175,19 @@ function createScreenStore(options) {
 
   function lineAt(position) {
     if (chunks.length === 0 || position <= keptStart) return droppedLines;
-    const chunk = chunks[chunkAt(Math.min(position, totalBytes))];
-    const before = chunk.bytes.subarray(0, Math.min(position, totalBytes) - chunk.start);
-    return chunk.linesBefore + countLineEnds(before);
+    const at = Math.min(position, totalBytes);
+    const chunk = chunks[chunkAt(at)];
+    const ends = lineEnds(chunk);
+    // The line ends of the chunk before `at`.
+    const offset = at - chunk.start;
+    let low = 0;
+    let high = chunk.indexed;
+    while (low < high) {
+      const middle = (low + high) >> 1;
+      if (ends[middle] < offset) low = middle + 1;
+      else high = middle;
+    }
+    return chunk.linesBefore + low;
   }
 
   function forEachPiece(start, end, visit) {
@@ -167,7 +200,8 @@ function createScreenStore(options) {
       const begin = Math.max(from, chunk.start);
       const stop = Math.min(to, chunk.start + chunk.used);
       if (begin >= stop) continue;
-      if (visit(chunk.bytes.subarray(begin - chunk.start, stop - chunk.start), begin) === false) break;
+      const whole = begin === chunk.start && stop === chunk.start + chunk.used && index + 1 < chunks.length;
+      if (visit(chunk.bytes.subarray(begin - chunk.start, stop - chunk.start), begin, whole) === false) break;
     }
   }
 
@@ -230,6 +264,7 @@ function createScreenStore(options) {
     lineStart,
     lineRange,
     lineAt,
+    lineAround: (position) => lineRange(lineAt(position)),
     forEachPiece,
     pieces,
     bytes,
@@ -237,5 +272,3 @@ function createScreenStore(options) {
     outputString,
   });
 }
-
-if (typeof module === 'object' && module.exports) module.exports = { createScreenStore };

@@ -1,51 +1,46 @@
 // The selection: a range of the screen's bytes, [start, end), that stays
 // where it is while the view scrolls and redraws, the word or the line
 // around a byte (a double and a triple click), and the selected text as
-// the view shows it: either every kept byte of the range, or, while only
-// the lines with a match are shown, just those lines' parts of it.
+// the view shows it: the bytes of the range on the lines of a line source
+// (viewport.js), every kept line's or only those with a match.
 //
+//   const selection = createSelection(store, changed)
+//   selection.set(start, end)     selects [start, end) (either order), and
+//                                 calls changed()
+//   selection.range()             [start, end), cut to what is kept:
+//                                 [0, 0] when nothing is selected
+//   selection.any()               whether something is selected
 //   wordAround(store, position)   [start, end) of the word at `position`,
 //                                 or of the one other character there
 //   lineAround(store, position)   [start, end) of its line, the line end
 //                                 included when there is one
 //   selectedText(store, start, end, lines)
-//                                 the text of [start, end); `lines` (a
-//                                 search) keeps only the lines it holds
+//                                 the text of [start, end); `lines` (a line
+//                                 source, or null for every kept byte)
+//                                 keeps only the lines it holds
 //   selectedPieces(store, start, end, lines)
 //                                 the same as byte pieces, for a Blob
-//   lineStartFrom(store, position)
-//                                 the start of the line that holds
-//                                 `position`
-//   lineEndFrom(store, position)  the first line end at or after
-//                                 `position`, or the end of the screen
-'use strict';
 
-// How far back a line's start is looked for at a time.
-const LINE_START_STEP = 4096;
+export function createSelection(store, changed) {
+  let range = [0, 0];
 
-function lineStartFrom(store, position) {
-  const kept = store.keptStart();
-  let end = Math.min(position, store.totalBytes());
-  while (end > kept) {
-    const from = Math.max(kept, end - LINE_START_STEP);
-    const at = store.bytes(from, end).lastIndexOf(10);
-    if (at !== -1) return from + at + 1;
-    end = from;
+  // What the store dropped is no longer selected.
+  function current() {
+    const kept = store.keptStart();
+    if (range[1] <= kept) range = [0, 0];
+    else if (range[0] < kept) range = [kept, range[1]];
+    return range;
   }
-  return kept;
-}
 
-function lineEndFrom(store, position) {
-  let found = store.totalBytes();
-  store.forEachPiece(position, found, (piece, base) => {
-    const at = piece.indexOf(10);
-    if (at === -1) return true;
-    found = base + at;
-    return false;
+  return Object.freeze({
+    set: (start, end) => {
+      range = [Math.min(start, end), Math.max(start, end)];
+      if (changed) changed();
+    },
+    range: current,
+    any: () => { const [start, end] = current(); return start < end; },
   });
-  return found;
 }
-
 
 const selectionDecoder = new TextDecoder('utf-8');
 // How far a word is looked for on either side.
@@ -58,7 +53,7 @@ function isWordByte(byte) {
     byte === 95 || byte >= 128;
 }
 
-function wordAround(store, position) {
+export function wordAround(store, position) {
   const from = Math.max(store.keptStart(), position - WORD_LIMIT);
   const to = Math.min(store.totalBytes(), position + WORD_LIMIT);
   const bytes = store.bytes(from, to);
@@ -76,24 +71,21 @@ function wordAround(store, position) {
   return [from + start, from + end];
 }
 
-function lineAround(store, position) {
-  const [start, end] = store.lineRange(store.lineAt(position));
+export function lineAround(store, position) {
+  const [start, end] = store.lineAround(position);
   return [start, Math.min(store.totalBytes(), end + 1)];
 }
 
-function selectedPieces(store, start, end, lines) {
+export function selectedPieces(store, start, end, lines) {
   if (!lines) return store.pieces(start, end);
   const pieces = [];
   const newline = new Uint8Array([10]);
-  let index = lines.lineFrom(start);
-  if (index > 0) index -= 1;
-  for (; index < lines.lineCount(); index += 1) {
-    const lineStart = lines.lineStart(index);
+  for (let index = lines.indexOf(start); index < lines.lineCount(); index += 1) {
+    const [lineStart, lineEnd] = lines.lineAt(index);
     if (lineStart >= end) break;
     // A line dropped since the search last looked: its end would be found
     // in the first kept line.
     if (lineStart < store.keptStart()) continue;
-    const lineEnd = lineEndFrom(store, lineStart);
     if (lineEnd < start) continue;
     const from = Math.max(start, lineStart);
     const to = Math.min(end, lineEnd);
@@ -103,14 +95,10 @@ function selectedPieces(store, start, end, lines) {
   return pieces;
 }
 
-function selectedText(store, start, end, lines) {
+export function selectedText(store, start, end, lines) {
   let text = '';
   for (const piece of selectedPieces(store, start, end, lines)) {
     text += selectionDecoder.decode(piece, { stream: true });
   }
   return text + selectionDecoder.decode();
-}
-
-if (typeof module === 'object' && module.exports) {
-  module.exports = { wordAround, lineAround, selectedText, selectedPieces, lineStartFrom, lineEndFrom };
 }

@@ -26,13 +26,12 @@
 //   search.lineFrom(position)
 //                           the first of them that starts after `position`
 //                           (lineCount() when none)
-'use strict';
 
 // The matches held at most: past them the count says "100.000+", as a
 // terminal's find does, and typing a first letter stays quick.
 const MAX_MATCHES = 100000;
 
-function createSearch(store, options) {
+export function createSearch(store, options) {
   const settings = options || {};
   const maxMatches = settings.maxMatches || MAX_MATCHES;
   const encoder = new TextEncoder();
@@ -50,7 +49,6 @@ function createSearch(store, options) {
   let full = false;
   let asciiPattern = false;
   let foldLetters = false;   // letters to be found in either case
-  let pieceLineStart = 0;   // where the line that holds the piece's start starts
   // The text of whole chunks by where they start: { length, plain, small }.
   const texts = new Map();
   const textDecoder = new TextDecoder('utf-8');
@@ -88,25 +86,13 @@ function createSearch(store, options) {
     return true;
   }
 
-  // Where the line that holds `position` starts; `shown` is the piece as
-  // text, one character a byte, when there is one.
-  function lineStartOf(position, piece, base, shown) {
-    // (lastIndexOf counts a negative start from the end, or from 0)
-    let before = -1;
-    if (position > base) {
-      before = shown !== null ? shown.lastIndexOf('\n', position - base - 1) :
-        piece.lastIndexOf(10, position - base - 1);
-    }
-    return before !== -1 ? base + before + 1 : pieceLineStart;
-  }
-
-  function found(position, piece, base, shown) {
+  function found(position) {
     if (matches.length - firstMatch >= maxMatches) {
       full = true;
       return false;
     }
     matches.push(position);
-    const start = lineStartOf(position, piece, base, shown);
+    const start = store.lineStart(store.lineAt(position));
     if (lines.length === firstLine || lines[lines.length - 1] !== start) lines.push(start);
     return true;
   }
@@ -115,10 +101,9 @@ function createSearch(store, options) {
   // are not all ASCII (or a lone bad byte each): then the bytes are
   // searched one by one. The text of the chunks is kept for the next
   // search, and in small letters too once case was ignored.
-  function pieceText(piece, base) {
-    // A chunk that no longer grows (most of one, so that the pieces of
-    // the newest output scanned as it comes are not kept twice).
-    const whole = base + piece.length < store.totalBytes() && piece.length >= store.chunkBytes / 2;
+  function pieceText(piece, base, whole) {
+    // Only a chunk that no longer grows, so that the pieces of the newest
+    // output scanned as it comes are not kept twice.
     let kept = whole ? texts.get(base) : undefined;
     if (kept === undefined || kept.length !== piece.length) {
       let plain = textDecoder.decode(piece);
@@ -134,8 +119,8 @@ function createSearch(store, options) {
   // Makes the text of every whole chunk, so that the first search need not.
   function prepare() {
     update();
-    store.forEachPiece(store.keptStart(), store.totalBytes(), (piece, base) => {
-      pieceText(piece, base);
+    store.forEachPiece(store.keptStart(), store.totalBytes(), (piece, base, whole) => {
+      pieceText(piece, base, whole);
       return true;
     });
   }
@@ -151,14 +136,14 @@ function createSearch(store, options) {
       for (let index = shown.indexOf(text, at); index !== -1 && index + length <= piece.length;
         index = shown.indexOf(text, index + length)) {
         if (base + index > last) return base + index;
-        if (!found(base + index, piece, base, shown)) return -1;
+        if (!found(base + index)) return -1;
         at = index + length;
       }
     }
     for (let index = Math.max(at, piece.length - length + 1); index < piece.length; index += 1) {
       if (base + index > last) return base + index;
       if (matchesAt(base + index)) {
-        if (!found(base + index, piece, base, shown)) return -1;
+        if (!found(base + index)) return -1;
         index += length - 1;
         at = index + 1;
       }
@@ -189,7 +174,7 @@ function createSearch(store, options) {
         same = matchesAt(base + candidate);
       }
       const after = same ? candidate + length : candidate + 1;
-      if (same && !found(base + candidate, piece, base, null)) return -1;
+      if (same && !found(base + candidate)) return -1;
       if (nextFirst !== -1 && nextFirst < after) nextFirst = piece.indexOf(first, after);
       if (nextOther !== -1 && nextOther < after) nextOther = piece.indexOf(other, after);
       reached = base + after;
@@ -202,15 +187,12 @@ function createSearch(store, options) {
     const last = store.totalBytes() - pattern.length;   // the last possible start
     if (pattern.length === 0 || full || next > last) return;
     let position = next;
-    pieceLineStart = store.lineStart(store.lineAt(next));
-    store.forEachPiece(next, store.totalBytes(), (piece, base) => {
-      const shown = pieceText(piece, base);
+    store.forEachPiece(next, store.totalBytes(), (piece, base, whole) => {
+      const shown = pieceText(piece, base, whole);
       const reached = shown !== null ? scanText(piece, base, shown, Math.max(position, base), last) :
         scanBytes(piece, base, Math.max(position, base), last);
       if (reached === -1) return false;
       position = Math.min(reached, last + 1);
-      const lineEnd = shown !== null ? shown.lastIndexOf('\n') : piece.lastIndexOf(10);
-      if (lineEnd !== -1) pieceLineStart = base + lineEnd + 1;
       return true;
     });
     next = Math.max(next, position);
@@ -269,5 +251,3 @@ function createSearch(store, options) {
       (start) => start > position) - firstLine,
   });
 }
-
-if (typeof module === 'object' && module.exports) module.exports = { createSearch };

@@ -1,0 +1,150 @@
+// The runner with a stand-in for the program's module: its turns, its
+// reads and writes, the pacing by draws, an interrupt, a fault and a
+// restart, each run with callbacks of its own.
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { createLineDiscipline } from '../../web/console/line_discipline.js';
+import { createScreenStore } from '../../web/console/screen_store.js';
+import { createRunner } from '../../web/program/runner.js';
+
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
+
+// A console around `program(io)`, an async function that writes and reads
+// as the module's program does, and returns its exit status.
+function console_(program, { keepBytes = 1 << 16, refused = false } = {}) {
+  const store = createScreenStore({ keepBytes, chunkBytes: 1024 });
+  const said = { states: [], output: '', fresh: 0, frames: [] };
+  let runner = null;
+  const line = createLineDiscipline({
+    echo: (bytes) => store.append(bytes, true),
+    handedOver: () => runner.inputCame(),
+  });
+  let runs = 0;
+  const instantiate = (callbacks) => {
+    if (refused) throw new WebAssembly.CompileError('refused by the policy');
+    runs += 1;
+    const heap = new Uint8Array(1 << 16);
+    const io = {
+      run: runs,
+      // The page's answer to a write: 1 when the program is to wait for its turn.
+      send(text) {
+        const bytes = encoder.encode(text);
+        heap.set(bytes, 0);
+        return callbacks.pageWrite(1, 0, bytes.length);
+      },
+      // A write as the program's: true when it had to wait for its turn.
+      async write(text) {
+        if (io.send(text) === 0) return false;
+        await callbacks.pageYield();
+        return true;
+      },
+      async read() {
+        const count = await callbacks.pageRead(1024, 4096);
+        return decoder.decode(heap.subarray(1024, 1024 + count));
+      },
+    };
+    return { HEAPU8: heap, ccall: () => program(io) };
+  };
+  runner = createRunner({
+    store, line, instantiate, nextTurn: (callback) => setImmediate(callback),
+    requestFrame: (callback) => said.frames.push(callback),
+    visible: () => true,
+    fresh: () => { said.fresh += 1; },
+    state: (state, status) => said.states.push(status === null ? state : state + ' ' + status),
+    wrote: () => {},
+    output: (bytes) => { said.output += decoder.decode(bytes); },
+  });
+  const screen = () => decoder.decode(store.bytes(store.keptStart(), store.totalBytes()));
+  return { store, line, runner, said, screen };
+}
+
+// Lets the runner's promises and turns go on until `done()`, at most a second.
+async function until(done, what) {
+  const deadline = Date.now() + 1000;
+  while (!done()) {
+    assert.ok(Date.now() < deadline, 'timed out waiting for ' + what);
+    await new Promise((resolve) => setTimeout(resolve, 1));
+  }
+}
+
+test('a run writes, waits for a line, reads it and ends with its status', { timeout: 5000 }, async () => {
+  const c = console_(async (io) => {
+    await io.write('Takt? ');
+    const answer = await io.read();
+    await io.write('gelesen: ' + answer);
+    return answer === '16\n' ? 0 : 1;
+  });
+  c.runner.start();
+  await until(() => c.runner.state() === 'waiting', 'the read');
+  c.line.type('16\n');
+  await until(() => c.runner.state() === 'ended', 'the end');
+  assert.equal(c.runner.exitStatus(), 0);
+  assert.equal(c.said.output, 'Takt? gelesen: 16\n');
+  assert.equal(c.screen(), 'Takt? 16\ngelesen: 16\n');
+  assert.deepEqual(c.said.states, ['running', 'waiting', 'running', 'ended 0']);
+});
+
+test('Ctrl-C ends the run at once, and nothing of it counts after, nor after a restart', { timeout: 5000 }, async () => {
+  let later = null;
+  const c = console_(async (io) => {
+    if (io.run === 1) later = io;
+    await io.write('Takt? ');
+    await io.read();
+    await io.write('never');
+    return 0;
+  });
+  c.runner.start();
+  await until(() => c.runner.state() === 'waiting', 'the read');
+  c.line.type('12');
+  c.runner.interrupt();
+  assert.deepEqual([c.runner.state(), c.runner.exitStatus(), c.runner.interrupted()], ['ended', 130, true]);
+  assert.equal(c.screen(), 'Takt? 12^C\n');
+  assert.equal(later.send('late'), 1, 'the old run is told to wait, for ever');
+  assert.equal(c.screen(), 'Takt? 12^C\n');
+  c.runner.start();
+  assert.equal(c.said.fresh, 2);
+  await until(() => c.runner.state() === 'waiting', 'the second run');
+  later.send('late');
+  assert.equal(c.screen(), 'Takt? ', 'the screen of the second run only');
+});
+
+test('once a quarter of the kept screen is written, the program waits for a draw', { timeout: 5000 }, async () => {
+  const keepBytes = 4096;
+  let yielded = 0;
+  const c = console_(async (io) => {
+    for (let n = 0; n < 8; n += 1) if (await io.write('x'.repeat(255) + '\n')) yielded += 1;
+    return 0;
+  }, { keepBytes });
+  c.runner.start();
+  // 1024 bytes, a quarter: the turn waits for the next frame.
+  await until(() => c.said.frames.length === 1, 'the wait for a draw');
+  assert.equal(c.store.totalBytes(), keepBytes / 4);
+  assert.equal(c.runner.state(), 'running');
+  c.runner.drawn();
+  c.said.frames.shift()();
+  await until(() => c.said.frames.length === 1, 'the second wait');
+  assert.equal(c.store.totalBytes(), keepBytes / 2);
+  c.runner.drawn();
+  c.said.frames.shift()();
+  await until(() => c.runner.state() === 'ended', 'the end');
+  assert.equal(yielded, 2);
+});
+
+test('a fault stops the run and says why on the screen; a failed start too', { timeout: 5000 }, async () => {
+  const c = console_(async (io) => {
+    await io.write('halb');
+    throw new WebAssembly.RuntimeError('unreachable');
+  });
+  c.runner.start();
+  await until(() => c.runner.state() === 'failed', 'the failure');
+  assert.match(c.screen(), /^halb\nDas Programm ist auf einen Fehler gestoßen .*\nDer Browser meldet: RuntimeError: unreachable\n/);
+  assert.equal(c.runner.alive(), false);
+  c.runner.fault(new Error('once more'));
+  assert.equal(c.said.states.filter((state) => state === 'failed').length, 1);
+
+  const refused = console_(async () => 0, { refused: true });
+  refused.runner.start();
+  await until(() => refused.runner.state() === 'failed', 'the failed start');
+  assert.match(refused.screen(), /^Das Programm kann nicht starten: der Browser hat sein WebAssembly abgelehnt\..*\nDer Browser meldet: CompileError: refused by the policy\n/);
+});

@@ -1,0 +1,206 @@
+// The viewport over the screen store: which rows are in sight as output
+// comes and goes and as the view is moved, over every kept line and over
+// the lines of a search. Random sequences are compared with a plain model:
+// the list of lines shown and the number of the line at the top.
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { createScreenStore } from '../../web/console/screen_store.js';
+import { createSearch } from '../../web/console/search.js';
+import { createViewport, everyLine, matchingLines } from '../../web/console/viewport.js';
+import { random } from './model_tools.js';
+
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
+
+function rowTexts(sight) {
+  return sight.rows.map((row) => decoder.decode(row.bytes.subarray(row.from, row.to)));
+}
+
+// A screen of `text`, its viewport `columns` wide and `rows` high.
+function screen(text, columns, rows, editing = null) {
+  const store = createScreenStore({ keepBytes: 1 << 20, chunkBytes: 64 });
+  store.append(encoder.encode(text), false);
+  const viewport = createViewport({ store, editing: () => editing });
+  viewport.setGeometry(columns, rows);
+  return { store, viewport };
+}
+
+test('the view follows the end, and moves by rows of wrapped lines', () => {
+  const lines = Array.from({ length: 10 }, (_, n) => 'line ' + n + (n === 4 ? ' wraps into three rows' : ''));
+  const { viewport } = screen(lines.join('\n'), 10, 4);
+  // Following: the last four rows, and one more row than fits is never asked for at the end.
+  assert.deepEqual(rowTexts(viewport.sight()), ['line 6', 'line 7', 'line 8', 'line 9']);
+  assert.equal(viewport.following(), true);
+  const cases = [
+    // what is done, the rows then in sight (the first five), following
+    [(v) => v.toStart(), ['line 0', 'line 1', 'line 2', 'line 3', 'line 4 wra'], false],
+    [(v) => v.moveRows(5), ['ps into th', 'ree rows', 'line 5', 'line 6', 'line 7'], false],
+    [(v) => v.moveRows(-1), ['line 4 wra', 'ps into th', 'ree rows', 'line 5', 'line 6'], false],
+    [(v) => v.page(1), ['line 5', 'line 6', 'line 7', 'line 8', 'line 9'], false],
+    [(v) => v.moveRows(1), ['line 6', 'line 7', 'line 8', 'line 9'], true],   // the end: following again
+    [(v) => v.moveRows(100), ['line 6', 'line 7', 'line 8', 'line 9'], true],
+    [(v) => v.page(-1), ['ps into th', 'ree rows', 'line 5', 'line 6', 'line 7'], false],
+    [(v) => v.moveRows(-100), ['line 0', 'line 1', 'line 2', 'line 3', 'line 4 wra'], false],
+    [(v) => v.toEnd(), ['line 6', 'line 7', 'line 8', 'line 9'], true],
+    [(v) => v.showPosition(40), ['line 3', 'line 4 wra', 'ps into th', 'ree rows', 'line 5'], false],
+  ];
+  for (const [act, rows, following] of cases) {
+    act(viewport);
+    const sight = viewport.sight();
+    assert.deepEqual(rowTexts(sight), rows, String(act));
+    assert.equal(viewport.following(), following, String(act));
+  }
+});
+
+test('the line being typed is the last line of every line, and a full row puts the cursor on the next', () => {
+  const { viewport, store } = screen('Takt? ', 10, 3, '123');
+  let rows = viewport.sight().rows;
+  assert.deepEqual(rowTexts({ rows }), ['Takt? 123']);
+  assert.equal(rows[0].typed, true);
+  // The typed text fills the row: an empty row after it holds the cursor.
+  const cases = [['1234', ['Takt? 1234', '']], ['12345', ['Takt? 1234', '5']]];
+  for (const [typed, shown] of cases) {
+    assert.deepEqual(rowTexts(screen('Takt? ', 10, 3, typed).viewport.sight()), shown, typed);
+  }
+  // Over the lines of a search the typed line is not shown.
+  const search = createSearch(store);
+  search.setText('takt');
+  viewport.setSource(matchingLines(store, search));
+  rows = viewport.sight().rows;
+  assert.deepEqual(rowTexts({ rows }), ['Takt? ']);
+  assert.equal(rows[0].typed, false);
+});
+
+// The model: the screen's text since the last clear, the number of the
+// line at the top, and whether the view follows the end. `kept` is the
+// store's first kept line: what is dropped is the store's to say.
+function createModel() {
+  return { text: '', top: 0, following: true, dropped: false, rows: 4, filter: false };
+}
+
+function shownLines(model, kept) {
+  const lines = model.text.split('\n');
+  const numbers = [];
+  for (let n = kept; n < lines.length; n += 1) if (!model.filter || lines[n].includes('x')) numbers.push(n);
+  return { lines, numbers };
+}
+
+// Where among the lines shown the top line is: the last at or before it.
+function holding(numbers, line) {
+  let index = 0;
+  while (index + 1 < numbers.length && numbers[index + 1] <= line) index += 1;
+  return index;
+}
+
+// What the view shows once it has taken in what changed (as at a draw).
+function settle(model, kept) {
+  const { lines, numbers } = shownLines(model, kept);
+  // With no line to show, the end is the first kept line.
+  const end = Math.max(0, numbers.length - model.rows);
+  const endLine = numbers.length > 0 ? numbers[end] : kept;
+  if (!model.following && model.top < kept) {
+    model.top = kept;
+    model.dropped = true;
+  }
+  if (model.following || model.top > endLine) {
+    model.top = endLine;
+    model.following = true;
+  }
+  if (numbers.length === 0) return [];
+  const index = holding(numbers, model.top);
+  model.top = numbers[index];
+  return numbers.slice(index, index + model.rows + 1).map((n) => lines[n]);
+}
+
+function moveModel(model, kept, count) {
+  const { numbers } = shownLines(model, kept);
+  if (numbers.length === 0) return;
+  const end = Math.max(0, numbers.length - model.rows);
+  const index = Math.max(0, Math.min(numbers.length - 1, holding(numbers, Math.max(model.top, kept)) + count));
+  model.top = numbers[index];
+  model.following = index >= end;
+  model.dropped = false;
+}
+
+function randomLine(next) {
+  let line = '';
+  const length = Math.floor(next() * 12);
+  for (let k = 0; k < length; k += 1) line += 'abx '[Math.floor(next() * 4)];
+  return line;
+}
+
+test('random output, moves and filters, against the model', () => {
+  for (let seed = 1; seed <= 60; seed += 1) {
+    const next = random(seed);
+    // Lines shorter than a row: each line a row, as in the model.
+    const store = createScreenStore({ keepBytes: 1024, chunkBytes: 128 });
+    const search = createSearch(store);
+    search.setText('x');
+    const viewport = createViewport({ store, editing: () => null });
+    viewport.setGeometry(40, 4);
+    const model = createModel();
+    const done = [];
+    for (let step = 0; step < 300; step += 1) {
+      const kind = next();
+      const kept = () => store.droppedLines();
+      let what;
+      if (kind < 0.3) {
+        // Each append with a line end, so that every chunk holds one and
+        // the store cuts at a line's start (a chunk without one is kept
+        // from its start: screen_store.test.js).
+        const count = next() < 0.1 ? 40 + Math.floor(next() * 80) : 1 + Math.floor(next() * 3);
+        let text = '';
+        for (let k = 0; k < count; k += 1) text += randomLine(next) + '\n';
+        if (next() < 0.3) text += randomLine(next);   // a line without its end yet
+        what = `append ${count} lines`;
+        store.append(encoder.encode(text), false);
+        search.update();
+        model.text += text;
+      } else if (kind < 0.33) {
+        what = 'clear';
+        store.clear();
+        search.update();
+        viewport.follow();
+        Object.assign(model, { text: '', following: true, dropped: false });
+      } else if (kind < 0.38) {
+        const rows = 1 + Math.floor(next() * 8);
+        what = `resize to ${rows} rows`;
+        viewport.setGeometry(40, rows);
+        model.rows = rows;
+      } else if (kind < 0.55) {
+        const count = Math.floor(next() * 7) - 3;
+        what = `wheel ${count}`;
+        viewport.moveRows(count);
+        moveModel(model, kept(), count);
+      } else if (kind < 0.7) {
+        const count = next() < 0.5 ? -1 : 1;
+        what = count < 0 ? 'PageUp' : 'PageDown';
+        viewport.page(count);
+        moveModel(model, kept(), count * Math.max(1, model.rows - 1));
+      } else if (kind < 0.77) {
+        what = 'Home';
+        viewport.toStart();
+        const { numbers } = shownLines(model, kept());
+        Object.assign(model, { top: numbers.length > 0 ? numbers[0] : kept(), following: false, dropped: false });
+      } else if (kind < 0.82) {
+        what = 'End';
+        viewport.toEnd();
+        Object.assign(model, { following: true, dropped: false });
+      } else if (kind < 0.9) {
+        what = model.filter ? 'filter off' : 'filter on';
+        model.filter = !model.filter;
+        viewport.setSource(model.filter ? matchingLines(store, search) : everyLine(store));
+      } else {
+        what = 'draw';
+      }
+      done.push(what);
+      const expected = settle(model, kept());
+      const sight = viewport.sight();
+      const context = () => `seed ${seed}, step ${step}: ${done.slice(-6).join(', ')}`;
+      assert.deepEqual(rowTexts(sight), expected, context());
+      assert.equal(viewport.following(), model.following, context());
+      assert.equal(viewport.topDropped(), model.dropped, context());
+      if (expected.length > 0) assert.equal(store.lineAt(viewport.topPosition()), model.top, context());
+    }
+  }
+});

@@ -1,0 +1,276 @@
+// The viewport: which rows of the screen are in sight. It stands over a
+// line source, every kept line or only the lines that hold a match of a
+// search, and knows nothing of the page: the renderer gives it the
+// geometry (columns and rows) and asks it which rows to draw.
+//
+// Where the viewport stands is a byte of the screen: the start of its
+// first row. Output that comes while it is scrolled back leaves it there,
+// until the store drops the line it shows; while it follows the end, it
+// moves with the output. Lines wrap at its width as a terminal wraps them
+// (row_layout.js), and it moves by rows, PageUp and PageDown by the rows
+// in sight less one.
+//
+// A line source: lineCount(), lineAt(index) ([start, end) of a line, its
+// line end excluded), indexOf(position) (the line that holds a byte, or
+// the last one that starts before it, 0 when none does), and `every`, true
+// for the source of every kept line.
+//
+//   everyLine(store), matchingLines(store, search)   the two line sources
+//   const viewport = createViewport({ store, editing, changed });
+//     editing()                the line being typed, as shown, or null
+//     changed()                called when the viewport moved
+//   viewport.setGeometry(columns, rows)
+//   viewport.setSource(source), viewport.source()
+//   viewport.moveRows(n)       n rows on (down) or back (up)
+//   viewport.page(n)           n screens less a row
+//   viewport.toStart(), viewport.toEnd()
+//   viewport.follow()          back to the end, following the output
+//   viewport.toLine(index)     to the line of the source (the scroll bar)
+//   viewport.showPosition(position)
+//                              the byte in sight, about the middle
+//   viewport.sight()           the rows to draw, { rows, topIndex, endIndex }:
+//                              rows { line, bytes, from, to, typed } (one
+//                              more than fit, when there are), the line
+//                              index of the first, and that of the first
+//                              row once the view is at the end
+//   viewport.topPosition()     where the first row in sight starts
+//   viewport.following()       whether it follows the end
+//   viewport.topDropped()      whether the lines it stood on were dropped
+//                              since it last moved
+import { rowEnd, rowText } from './row_layout.js';
+
+export function everyLine(store) {
+  return Object.freeze({
+    every: true,
+    lineCount: () => store.keptLines(),
+    lineAt: (index) => store.lineRange(store.droppedLines() + index),
+    indexOf: (position) => store.lineAt(position) - store.droppedLines(),
+  });
+}
+
+export function matchingLines(store, search) {
+  return Object.freeze({
+    every: false,
+    lineCount: () => search.lineCount(),
+    // A line dropped since the search last looked stays where it was, empty,
+    // so that nothing of the first kept line is taken for it.
+    lineAt: (index) => {
+      const start = search.lineStart(index);
+      return start < store.keptStart() ? [start, start] : store.lineAround(start);
+    },
+    indexOf: (position) => Math.max(0, search.lineFrom(position) - 1),
+  });
+}
+
+export function createViewport(parts) {
+  const { store, editing } = parts;
+  const changed = parts.changed || (() => {});
+  const encoder = new TextEncoder();
+
+  let source = everyLine(store);
+  let following = true;
+  let top = 0;
+  let dropped = false;
+  let columns = 80;
+  let rows = 24;
+
+  // The line being typed belongs to the last line of every kept line.
+  function typedPart(range) {
+    if (!source.every || range[1] !== store.totalBytes()) return null;
+    return editing ? editing() : null;
+  }
+
+  // The bytes a line shows.
+  function lineBytes(range) {
+    const bytes = store.bytes(range[0], range[1]);
+    const typed = typedPart(range);
+    if (typed === null || typed === '') return bytes;
+    const extra = encoder.encode(typed);
+    const whole = new Uint8Array(bytes.length + extra.length);
+    whole.set(bytes);
+    whole.set(extra, bytes.length);
+    return whole;
+  }
+
+  // Where each of a line's rows starts (offsets).
+  function rowStarts(range, bytes) {
+    const starts = [0];
+    for (let at = rowEnd(bytes, 0, columns); at < bytes.length; at = rowEnd(bytes, at, columns)) starts.push(at);
+    // The line being typed that fills its last row: the cursor stands at
+    // the start of the next, as a terminal's does.
+    const last = starts[starts.length - 1];
+    if (bytes.length > last && typedPart(range) !== null &&
+        rowText(bytes, last, bytes.length, 0, columns).column >= columns) {
+      starts.push(bytes.length);
+    }
+    return starts;
+  }
+
+  // Line `index` of the source as laid out: { index, range, bytes, starts },
+  // or null past either end.
+  function lineOf(index) {
+    if (index < 0 || index >= source.lineCount()) return null;
+    const range = source.lineAt(index);
+    const bytes = lineBytes(range);
+    return { index, range, bytes, starts: rowStarts(range, bytes) };
+  }
+
+  function lineHolding(position) {
+    const count = source.lineCount();
+    if (count === 0) return null;
+    const at = Math.min(Math.max(position, store.keptStart()), store.totalBytes());
+    return lineOf(Math.min(count - 1, source.indexOf(at)));
+  }
+
+  // The row of a line that holds `position`.
+  function rowIndex(line, position) {
+    let index = 0;
+    while (index + 1 < line.starts.length && line.range[0] + line.starts[index + 1] <= position) index += 1;
+    return index;
+  }
+
+  // Where the viewport stands when its last row is the last row of the screen.
+  function endTop() {
+    let line = lineOf(source.lineCount() - 1);
+    let need = rows;
+    while (line) {
+      if (line.starts.length >= need) return line.range[0] + line.starts[line.starts.length - need];
+      need -= line.starts.length;
+      const before = lineOf(line.index - 1);
+      if (!before) return line.range[0];
+      line = before;
+    }
+    return store.keptStart();
+  }
+
+  function moveRows(count) {
+    let line = lineHolding(top);
+    if (!line) return;
+    let row = rowIndex(line, top);
+    let left = count;
+    while (left > 0) {
+      if (row + 1 < line.starts.length) row += 1;
+      else {
+        const after = lineOf(line.index + 1);
+        if (!after) break;
+        line = after;
+        row = 0;
+      }
+      left -= 1;
+    }
+    while (left < 0) {
+      if (row > 0) row -= 1;
+      else {
+        const before = lineOf(line.index - 1);
+        if (!before) break;
+        line = before;
+        row = line.starts.length - 1;
+      }
+      left += 1;
+    }
+    top = line.range[0] + line.starts[row];
+    dropped = false;
+    following = top >= endTop();
+    changed();
+  }
+
+  function toStart() {
+    top = store.keptStart();
+    following = false;
+    dropped = false;
+    const first = lineHolding(top);
+    if (first) top = first.range[0];
+    changed();
+  }
+
+  function toEnd() {
+    following = true;
+    dropped = false;
+    changed();
+  }
+
+  function toLine(index) {
+    const count = source.lineCount();
+    if (count === 0) return;
+    dropped = false;
+    const end = lineHolding(endTop());
+    if (index >= end.index) following = true;
+    else {
+      following = false;
+      top = source.lineAt(Math.max(0, Math.min(count - 1, index)))[0];
+    }
+    changed();
+  }
+
+  function showPosition(position) {
+    const line = lineHolding(position);
+    if (!line) return;
+    top = line.range[0] + line.starts[rowIndex(line, position)];
+    following = false;
+    dropped = false;
+    moveRows(-Math.floor(rows / 2));
+  }
+
+  // Where the viewport stands now that output came or went: on the oldest
+  // kept line once its own was dropped, at the end while following.
+  function settle() {
+    const kept = store.keptStart();
+    const end = endTop();
+    if (!following && top < kept) {
+      top = kept;
+      dropped = true;
+    }
+    if (following || top > end) {
+      top = end;
+      following = true;
+    }
+    return end;
+  }
+
+  function sight() {
+    const end = settle();
+    const shown = [];
+    let topIndex = 0;
+    let line = lineHolding(top);
+    if (line) {
+      let row = rowIndex(line, top);
+      top = line.range[0] + line.starts[row];
+      topIndex = line.index;
+      while (shown.length < rows + 1) {
+        const from = line.starts[row];
+        const to = row + 1 < line.starts.length ? line.starts[row + 1] : line.bytes.length;
+        shown.push({ line: line.range, bytes: line.bytes, from, to, typed: typedPart(line.range) !== null });
+        row += 1;
+        if (row >= line.starts.length) {
+          line = lineOf(line.index + 1);
+          if (!line) break;
+          row = 0;
+        }
+      }
+    }
+    const endLine = lineHolding(end);
+    return { rows: shown, topIndex, endIndex: endLine ? endLine.index : 0 };
+  }
+
+  return Object.freeze({
+    setGeometry: (newColumns, newRows) => {
+      columns = Math.max(1, newColumns);
+      rows = Math.max(1, newRows);
+    },
+    columns: () => columns,
+    rows: () => rows,
+    setSource: (next) => { source = next; changed(); },
+    source: () => source,
+    moveRows,
+    page: (count) => moveRows(count * Math.max(1, rows - 1)),
+    toStart,
+    toEnd,
+    follow: toEnd,
+    toLine,
+    showPosition,
+    sight,
+    topPosition: () => top,
+    following: () => following,
+    topDropped: () => dropped,
+  });
+}

@@ -1,0 +1,171 @@
+// The keys: typed text, pasted lines and the line discipline's keys go to
+// the program; the keys that move the view and the page's own (copying,
+// selecting all, finding) are taken first; Escape and then Tab leave the
+// console for the buttons. The console's input takes the focus without
+// moving the view, and stays above an on-screen keyboard.
+//
+//   const keyboard = createKeyboard({ keys, box, line, runner, viewport, selection,
+//                                     clipboard, findBar, pointer, requestDraw });
+//   keyboard.focus()            the focus to the console's input
+//   keyboard.type(data)         text as typed, or bytes (a Uint8Array) as a
+//                               pipe hands them over
+//   keyboard.endInput()         the end of the input, as Ctrl-D at a line's start
+
+export function focusInput(keys) {
+  keys.focus({ preventScroll: true });
+}
+
+function isTextField(element) {
+  return element instanceof HTMLTextAreaElement ||
+    (element instanceof HTMLInputElement && ['text', 'search'].includes(element.type));
+}
+
+function plainKey(event) {
+  return !event.isComposing && !event.altKey && !event.metaKey;
+}
+
+export function createKeyboard(parts) {
+  const { keys, box, line, runner, viewport, selection, clipboard, findBar, pointer, requestDraw } = parts;
+  const focus = () => focusInput(keys);
+
+  // After typing, the view goes back to the line being typed, and a
+  // selection is let go, as in terminals: Ctrl-C then interrupts again.
+  function typed() {
+    selection.set(0, 0);
+    viewport.follow();
+  }
+
+  function type(data) {
+    if (!runner.alive()) return;
+    if (data instanceof Uint8Array) line.typeBytes(data);
+    else line.type(data);
+    typed();
+  }
+
+  function endInput() {
+    if (!runner.alive()) return;
+    line.endInput();
+    requestDraw();
+  }
+
+  // The keys that move the view: Ctrl-Home and Ctrl-End to its first and
+  // last line, PageUp and PageDown (also with Shift) a screen less a row,
+  // Ctrl-Shift-Up and Ctrl-Shift-Down a row. True when the key was one.
+  function viewKey(event) {
+    if (!plainKey(event)) return false;
+    const ctrl = event.ctrlKey;
+    if (ctrl && !event.shiftKey && event.key === 'Home') viewport.toStart();
+    else if (ctrl && !event.shiftKey && event.key === 'End') viewport.toEnd();
+    else if (!ctrl && event.key === 'PageUp') viewport.page(-1);
+    else if (!ctrl && event.key === 'PageDown') viewport.page(1);
+    else if (ctrl && event.shiftKey && event.key === 'ArrowUp') viewport.moveRows(-1);
+    else if (ctrl && event.shiftKey && event.key === 'ArrowDown') viewport.moveRows(1);
+    else return false;
+    event.preventDefault();
+    return true;
+  }
+
+  // The page's own keys: copying, selecting all, finding. True when the
+  // key was one of them.
+  function pageKey(event) {
+    if (!plainKey(event) || !event.ctrlKey) return false;
+    const key = event.key.toLowerCase();
+    if (key === 'c' && !selection.any() && String(window.getSelection()) !== '') return true;
+    if (key === 'c' && (event.shiftKey || selection.any())) {
+      clipboard.copy();
+      if (!event.shiftKey) selection.set(0, 0);
+    } else if (key === 'a') clipboard.selectAll();
+    else if (key === 'f') findBar.open();
+    else if (key === 'g') findBar.next(event.shiftKey ? -1 : 1);
+    else return false;
+    event.preventDefault();
+    return true;
+  }
+
+  // Escape and then Tab leave the console for the buttons, as in code
+  // editors (Shift-Tab for the last of them); Tab alone types a tab. True
+  // when the key was one of the two.
+  let escaped = false;
+
+  function leaveKey(event) {
+    if (['Shift', 'Control', 'Alt', 'Meta'].includes(event.key)) return false;
+    const wasEscaped = escaped;
+    escaped = event.key === 'Escape' && !event.ctrlKey && !event.altKey && !event.metaKey;
+    if (escaped) return true;
+    if (!wasEscaped || event.key !== 'Tab' || event.ctrlKey || event.altKey || event.metaKey) return false;
+    const buttons = Array.from(document.querySelectorAll('header button'))
+      .filter((button) => button.offsetParent !== null);
+    if (buttons.length === 0) return false;
+    event.preventDefault();
+    buttons[event.shiftKey ? buttons.length - 1 : 0].focus();
+    return true;
+  }
+
+  function onKey(event) {
+    if ((event.target === keys && leaveKey(event)) || !plainKey(event) || viewKey(event) ||
+      pageKey(event)) return;
+    if (!runner.alive()) return;
+    const action = line.key(event.key, event.ctrlKey);
+    if (action === null) return;
+    event.preventDefault();
+    if (action === 'interrupt') runner.interrupt();
+    else typed();
+  }
+
+  keys.addEventListener('keydown', onKey);
+  // What reaches the text field otherwise: composed and dictated text.
+  keys.addEventListener('input', (event) => {
+    if (event.isComposing) return;
+    if (pointer.takeStandIn()) return;
+    type(keys.value);
+    keys.value = '';
+  });
+  keys.addEventListener('compositionend', () => {
+    type(keys.value);
+    keys.value = '';
+  });
+  // Pasted lines act as typed ones, whatever line ends they came with.
+  // The find field takes its own.
+  document.addEventListener('paste', (event) => {
+    if (event.target !== keys && isTextField(event.target)) return;
+    event.preventDefault();
+    if (!runner.alive()) return;
+    line.paste(event.clipboardData.getData('text/plain'));
+    typed();
+  });
+  // Keys pressed elsewhere on the page go to the console, but those of a
+  // text field (the find field's among them). On a button or a switch,
+  // only the keys that move the view and the page's own do: the rest are
+  // theirs, and the focus stays there (on "Neu starten" once the program
+  // has ended, so that Enter starts it again).
+  document.addEventListener('keydown', (event) => {
+    if (event.target === keys || isTextField(event.target)) return;
+    if (event.target instanceof HTMLButtonElement || event.target instanceof HTMLInputElement) {
+      if (!viewKey(event)) pageKey(event);
+      return;
+    }
+    onKey(event);
+    if (event.defaultPrevented && document.activeElement !== findBar.field) focus();
+  });
+
+  // The cursor shows whether the console has the focus (page.css).
+  keys.addEventListener('focus', () => box.classList.add('focused'));
+  keys.addEventListener('blur', () => {
+    box.classList.remove('focused');
+    escaped = false;
+  });
+
+  // Where an on-screen keyboard overlays the page instead of resizing it,
+  // the page takes the height of what is left in sight, so that the line
+  // being typed stays above the keyboard.
+  if (window.visualViewport) {
+    const fitPage = () => {
+      const unzoomed = Math.abs(window.visualViewport.scale - 1) < 0.01;
+      document.documentElement.style.height = unzoomed ? window.visualViewport.height + 'px' : '';
+    };
+    window.visualViewport.addEventListener('resize', fitPage);
+    fitPage();
+  }
+
+  return Object.freeze({ focus, type, endInput });
+}

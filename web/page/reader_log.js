@@ -1,0 +1,72 @@
+// What a screen reader hears. The log (#said, role "log") takes the
+// program's output in pieces: each time the program waits for input or
+// ends, what it wrote since, when that is a few lines; for more, how many
+// lines it wrote and the last of them, the prompt. The input field is
+// named by the prompt that waits.
+//
+//   const said = createReaderLog({ log, input });
+//   said.hear(bytes, lineEnds)   standard output came
+//   said.stateChanged(state)     the program waits, runs or ended
+//   said.forget()                a fresh program: nothing heard yet
+
+const SAID_LINES = 24;         // more lines are summed up
+const SAID_BYTES = 4096;       // and so is a longer text
+const SAID_ENTRIES = 32;       // the log keeps the newest entries only
+const TAIL_BYTES = 512;        // enough for the last line, the prompt
+
+export function createReaderLog({ log, input }) {
+  const decoder = new TextDecoder('utf-8');
+  const heardHead = new Uint8Array(SAID_BYTES);
+  const heardTail = new Uint8Array(TAIL_BYTES);
+  let heardBytes = 0;    // standard output since the last entry
+  let heardLines = 0;    // its line ends
+  let tailUsed = 0;      // the last bytes of standard output, of any entry
+
+  function forget() {
+    heardBytes = 0;
+    heardLines = 0;
+    tailUsed = 0;
+    log.textContent = '';
+  }
+
+  function hear(bytes, lineEnds) {
+    if (heardBytes < SAID_BYTES) heardHead.set(bytes.subarray(0, SAID_BYTES - heardBytes), heardBytes);
+    heardBytes += bytes.length;
+    heardLines += lineEnds;
+    const length = Math.min(bytes.length, TAIL_BYTES);
+    const kept = Math.min(tailUsed, TAIL_BYTES - length);
+    heardTail.copyWithin(0, tailUsed - kept, tailUsed);
+    heardTail.set(bytes.subarray(bytes.length - length), kept);
+    tailUsed = kept + length;
+  }
+
+  // The last line of the output with something on it.
+  function lastLine() {
+    const lines = decoder.decode(heardTail.subarray(0, tailUsed)).split('\n');
+    for (let at = lines.length - 1; at >= 0; at -= 1) {
+      if (lines[at].trim() !== '') return lines[at].trim();
+    }
+    return '';
+  }
+
+  function sayOutput() {
+    if (heardBytes === 0) return;
+    const text = heardLines <= SAID_LINES && heardBytes <= SAID_BYTES ?
+      decoder.decode(heardHead.subarray(0, heardBytes)) :
+      heardLines.toLocaleString('de-DE') + (heardLines === 1 ? ' Zeile' : ' Zeilen') +
+        ' ausgegeben\n' + lastLine();
+    heardBytes = 0;
+    heardLines = 0;
+    const entry = document.createElement('p');
+    entry.textContent = text;
+    log.appendChild(entry);
+    while (log.childElementCount > SAID_ENTRIES) log.firstElementChild.remove();
+  }
+
+  function stateChanged(state) {
+    if (state !== 'running') sayOutput();
+    input.setAttribute('aria-label', (state === 'waiting' && lastLine()) || 'Eingabe');
+  }
+
+  return Object.freeze({ hear, stateChanged, forget });
+}
