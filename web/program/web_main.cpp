@@ -1,6 +1,6 @@
 // The page's entry point: the dialogue between the page's console and the
 // program. Standard input, output and error are streams whose reads and
-// writes go to the page (web/console.js), in place of main's standard
+// writes go to the page (web/program/runner.js), in place of main's standard
 // streams.
 //
 // A read waits, suspended through Asyncify, until the page has a line for
