@@ -80,8 +80,10 @@ RESET_PROBE = ("Object.assign(probe, {keyWaits: [], echoes: [], lastEnter: 0, sh
 
 def fresh_program(browser, last_line=""):
     """A fresh program, with the probe's figures started afresh (the probe
-    is installed once, with the page)."""
+    is installed once, with the page). The frames after the restart show
+    the new screen first: the old one may have ended with the same line."""
     browser.restart()
+    browser.next_frame()
     browser.js(RESET_PROBE, last_line)
 
 
@@ -211,8 +213,9 @@ def main():
             copies.append(copy)
             if saved is not None:
                 saves.append(saved)
+            what = f"{copied:,} characters" if copied >= 0 else "(no copy event reached the window)"
             print(f"  find: slowest key {max(keys):.0f} ms, \"{count}\" at the last; copy of all "
-                  f"{copied:,} characters {copy:.0f} ms"
+                  f"{what} {copy:.0f} ms"
                   + (f"; save {saved:.0f} ms" if saved is not None else ""), flush=True)
         print(f"find in the long listing, a key to the count shown ({len(searches)} keys): "
               f"{figure('search', searches)}", flush=True)
