@@ -1,155 +1,174 @@
 #!/usr/bin/python3
-"""The page's benchmark in headless Chromium: how fast the long listing
-shows, what it costs in memory, and how long a key press waits while a
-listing streams in.
+"""The page's benchmark, in Chromium, Firefox or WebKit: how fast the long
+listing shows, how long a key takes to its echo while a listing streams
+in, a search and a copy in the long listing, and what the page costs in
+memory.
 
-    page_bench.py PAGE [RUNS]
+    page_bench.py [--engine chromium|firefox|webkit] PAGE [RUNS]
 
-The long listing is every combination of a 16-bit timer in mode 1
-(589,824 lines, 40 MB), typed in; its time runs from the keydown of the
-last Enter to the first frame after the one that shows its last line.
-The page's memory is its renderer process's (resident, and the peak).
-Key presses go to the page every 20 ms during 5 s of an endless listing;
-a key's wait is from its event's time stamp to its handler. In the long
-listing, each key typed into the find field (Ctrl-F, then
-"Cntr=,1000,") is timed from its event's time stamp to the frame that
-shows the count of matches; Ctrl-A and Ctrl-C, the copy of all its
-lines, from the keydown of the C to the next frame, and the save from
-the click to the finished download. Nothing is checked: the figures are
-printed.
+Each figure is the median and the worst of RUNS runs (default 5), printed
+beside its target; nothing is checked.
+
+- The long listing (harness/page.py's, 589,824 lines, 40 MB), typed in:
+  from the keydown of the last Enter to the first frame after the one
+  that shows its last line at the prompt.
+- A key to its echo while the endless listing streams in: "x" and
+  Backspace pressed every 20 ms for KEY_SECONDS; each key from its
+  event's time stamp to the frame that draws its echo (a frame asked for
+  after the page's own handlers have run). The wait for the handler is
+  printed as well.
+- A search in the long listing: Ctrl-F, then "Cntr=,1000," key by key,
+  each key from its event's time stamp to the frame that shows the count.
+- A copy of all of it: Ctrl-A and Ctrl-C, from the keydown of the C to
+  the next frame; the length copied is read from the copy event.
+- The save of the same, from the click to the finished download, where
+  the engine downloads.
+- Memory: the renderer process's (resident, and the peak) at the first
+  prompt, after each of three long listings run one after the other in
+  one program, and after 5 and 10 s of the endless listing.
 """
+import argparse
 import os
 import statistics
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
-from page import (ENDLESS_LISTING, LONG_LISTING, LONG_LISTING_LAST, Browser, Keys,  # noqa: E402
+from page import (ENDLESS_LISTING, ENGINES, LONG_LISTING, LONG_LISTING_LAST, Browser, Keys,  # noqa: E402
                   downloaded_file, renderer_memory_kib)
 
-# Watches the page from outside its own code: key waits, the last Enter,
-# frame gaps, and the frame after the one that shows the listing's end.
+# The targets, in ms, printed beside the figures.
+TARGETS = {"listing": 200, "echo": 20, "search": 50, "copy": 300}
+KEY_SECONDS = 5
+SEARCH_TEXT = "Cntr=,1000,"
+
+# Watches the page from outside its own code: key waits and echoes, the
+# last Enter, frame gaps, and the frame after the one that shows the
+# listing's end. A frame asked for in the window's keydown listener, which
+# runs after the page's own, draws the echo.
 PROBE = """
-const lastLine = arguments[0];
-window.probe = {longestKeyWait: 0, longestKeyAnswer: 0, keys: 0, lastEnter: 0, shownAt: 0,
-                longestFrameGap: 0};
+window.probe = {};
 addEventListener('keydown', (event) => {
-  probe.keys += 1;
-  probe.longestKeyWait = Math.max(probe.longestKeyWait, performance.now() - event.timeStamp);
-  requestAnimationFrame(() => {
-    probe.longestKeyAnswer = Math.max(probe.longestKeyAnswer, performance.now() - event.timeStamp);
-  });
-  if (event.key === 'Enter') probe.lastEnter = event.timeStamp;
-}, true);
+  const stamp = event.timeStamp;
+  probe.keyWaits.push(performance.now() - stamp);
+  if (event.key === 'Enter') probe.lastEnter = stamp;
+  if (event.ctrlKey && event.key === 'c') requestAnimationFrame(() => { probe.copy = performance.now() - stamp; });
+  else requestAnimationFrame(() => probe.echoes.push(performance.now() - stamp));
+});
+addEventListener('copy', (event) => { probe.copied = event.clipboardData.getData('text/plain').length; });
+document.getElementById('find-text').addEventListener('input', (event) => {
+  const stamp = event.timeStamp;
+  requestAnimationFrame(() => probe.searches.push([performance.now() - stamp,
+    document.getElementById('find-count').textContent]));
+});
 let lastFrame = performance.now();
-let seen = false;
 function frame(now) {
   probe.longestFrameGap = Math.max(probe.longestFrameGap, now - lastFrame);
   lastFrame = now;
-  if (seen && probe.shownAt === 0) probe.shownAt = now;
-  seen = seen || (timerrechner.state() === 'waiting' &&
-                  document.getElementById('rows').textContent.includes(lastLine));
+  if (probe.seen && probe.shownAt === 0) probe.shownAt = now;
+  probe.seen = probe.seen || (probe.lastLine !== '' && timerrechner.state() === 'waiting' &&
+                              document.getElementById('rows').textContent.includes(probe.lastLine));
   requestAnimationFrame(frame);
 }
 requestAnimationFrame(frame);
 """
+# A fresh start of the probe's figures, watching for `arguments[0]` (or
+# for nothing: '') at the prompt.
+RESET_PROBE = ("Object.assign(probe, {keyWaits: [], echoes: [], lastEnter: 0, shownAt: 0, seen: false, "
+               "lastLine: arguments[0] || '', longestFrameGap: 0, searches: [], copy: 0, copied: -1})")
 
 
-def long_listing(page):
-    """One run in a fresh browser: the time, the longest frame gap, and the
-    renderer's memory at the first prompt and after the listing."""
-    browser = Browser(page)
-    try:
-        idle = renderer_memory_kib(browser)
-        browser.js(PROBE, LONG_LISTING_LAST)
-        browser.type_input(LONG_LISTING)
-        browser.wait_for(lambda: browser.js("return probe.shownAt") > 0, 60, "the listing is shown")
-        probe = browser.js("return probe")
-        return probe["shownAt"] - probe["lastEnter"], probe["longestFrameGap"], idle, \
-            renderer_memory_kib(browser)
-    finally:
-        browser.close()
+def fresh_program(browser, last_line=""):
+    """A fresh program, with the probe's figures started afresh (the probe
+    is installed once, with the page). The frames after the restart show
+    the new screen first: the old one may have ended with the same line."""
+    browser.restart()
+    browser.next_frame()
+    browser.js(RESET_PROBE, last_line)
 
 
-def keys_during_endless_listing(page, seconds=5):
-    """Key presses every 20 ms while an endless listing streams in."""
-    browser = Browser(page)
-    try:
-        browser.js(PROBE, "\0")
-        browser.type_input(ENDLESS_LISTING)
-        browser.js("Object.assign(probe, {longestKeyWait: 0, longestKeyAnswer: 0, keys: 0, "
-                   "longestFrameGap: 0})")
-        started = time.monotonic()
-        while time.monotonic() - started < seconds:
-            browser.press("x", Keys.BACKSPACE)
-            time.sleep(0.02)
-        probe = browser.js("return probe")
-        dropped = browser.dropped_lines()
-        memory = renderer_memory_kib(browser)
-        browser.press((Keys.CONTROL, "c"))
-        browser.wait_until_ended(10)
-        return probe, dropped, memory
-    finally:
-        browser.close()
+def long_listing(browser):
+    """The long listing typed in a fresh program: its time to the frame
+    after its last line is shown, and the longest frame gap."""
+    fresh_program(browser, LONG_LISTING_LAST)
+    browser.type_input(LONG_LISTING)
+    browser.wait_for(lambda: browser.js("return probe.shownAt") > 0, 60, "the listing is shown")
+    probe = browser.js("return probe")
+    return probe["shownAt"] - probe["lastEnter"], probe["longestFrameGap"]
 
 
-# Times each key of the find field to the frame after its handler, and
-# the copy from the keydown of its C to the frame after.
-FIND_PROBE = """
-window.findProbe = {keys: [], copy: 0};
-document.getElementById('find-text').addEventListener('input', (event) => {
-  const stamp = event.timeStamp;
-  requestAnimationFrame(() => findProbe.keys.push([performance.now() - stamp,
-    document.getElementById('find-count').textContent]));
-});
-addEventListener('keydown', (event) => {
-  if (event.ctrlKey && event.key === 'c') {
-    const stamp = event.timeStamp;
-    requestAnimationFrame(() => { findProbe.copy = performance.now() - stamp; });
-  }
-}, true);
-"""
+def keys_during_endless_listing(browser):
+    """Keys every 20 ms while the endless listing streams in: each key's
+    time to its echo, and its wait for the handler."""
+    fresh_program(browser)
+    browser.type_input(ENDLESS_LISTING)
+    browser.js(RESET_PROBE, "")
+    started = time.monotonic()
+    while time.monotonic() - started < KEY_SECONDS:
+        browser.press("x", Keys.BACKSPACE)
+        time.sleep(0.02)
+    browser.next_frame()
+    probe = browser.js("return probe")
+    browser.press((Keys.CONTROL, "c"))
+    browser.wait_until_ended(10)
+    return probe["echoes"], probe["keyWaits"], probe["longestFrameGap"]
 
 
-def find_and_copy(page, text="Cntr=,1000,"):
-    """The long listing, then a search typed key by key, a copy of all and
-    a save: the slowest key's time and its count, the copy's time and
-    length, the save's time."""
-    browser = Browser(page, width=1366, height=768)
-    try:
-        browser.type_input(LONG_LISTING)
-        browser.wait_for(lambda: browser.state() == "waiting" and browser.js(
-            "return timerrechner.output().endsWith('(y/n)')"), 60, "the listing ends")
-        browser.js(FIND_PROBE)
-        browser.press((Keys.CONTROL, "f"))
-        for character in text:
-            browser.press(character)
-        browser.wait_for(lambda: len(browser.js("return findProbe.keys")) == len(text), 10, "the search")
-        keys = browser.js("return findProbe.keys")
-        browser.press(Keys.ESCAPE)
-        browser.wait_for(lambda: browser.js("return document.activeElement.id") == "keys", 5, "the console")
-        browser.press((Keys.CONTROL, "a"))
-        browser.press((Keys.CONTROL, "c"))
-        browser.wait_for(lambda: browser.js("return findProbe.copy") > 0, 30, "the copy")
-        copy = browser.js("return findProbe.copy")
-        browser.js("""const field = document.createElement('textarea');
-            document.body.appendChild(field);
-            window.pastedLength = -1;
-            field.addEventListener('paste', (event) => {
-              window.pastedLength = event.clipboardData.getData('text/plain').length;
-              event.preventDefault();
-            });
-            field.focus();""")
-        browser.press((Keys.CONTROL, "v"))
-        browser.wait_for(lambda: browser.js("return window.pastedLength") >= 0, 30, "the paste")
-        copied = browser.js("return window.pastedLength")
+def find_and_copy(browser):
+    """In the long listing: each search key's time to its count, the
+    count at the last, the copy's time and length, and the save's time
+    (None where the engine does not download)."""
+    fresh_program(browser)
+    browser.type_input(LONG_LISTING)
+    browser.wait_for(lambda: browser.state() == "waiting" and browser.js(
+        "return timerrechner.output().endsWith('(y/n)')"), 60, "the listing ends")
+    browser.press((Keys.CONTROL, "f"))
+    for character in SEARCH_TEXT:
+        browser.press(character)
+    browser.wait_for(lambda: len(browser.js("return probe.searches")) == len(SEARCH_TEXT), 10, "the search")
+    searches = browser.js("return probe.searches")
+    browser.press(Keys.ESCAPE)
+    browser.wait_for(lambda: browser.js("return document.activeElement.id") == "keys", 5, "the console")
+    browser.press((Keys.CONTROL, "a"))
+    browser.press((Keys.CONTROL, "c"))
+    browser.wait_for(lambda: browser.js("return probe.copy") > 0, 30, "the copy")
+    copy, copied = browser.js("return [probe.copy, probe.copied]")
+    saved = None
+    if browser.can("downloads"):
+        for name in os.listdir(browser.downloads):
+            os.remove(os.path.join(browser.downloads, name))
         started = time.monotonic()
         browser.click("save")
         downloaded_file(browser)
         saved = (time.monotonic() - started) * 1000
-        return max(keys), keys[-1][1], copy, copied, saved
-    finally:
-        browser.close()
+    return [s[0] for s in searches], searches[-1][1], copy, copied, saved
+
+
+def memory(browser):
+    """The renderer's memory at the first prompt, after each of three long
+    listings in one program, and after 5 and 10 s of the endless one:
+    (what, resident KiB, peak KiB) each."""
+    browser.restart()
+    samples = [("at the first prompt",) + renderer_memory_kib(browser)]
+    for number in range(1, 4):
+        browser.type_input(LONG_LISTING)
+        browser.wait_for_prompt(60, f"the prompt after long listing {number}")
+        samples.append((f"after long listing {number}",) + renderer_memory_kib(browser))
+    browser.type_input(ENDLESS_LISTING)
+    for seconds in (5, 10):
+        time.sleep(5)
+        samples.append((f"endless listing, {seconds} s",) + renderer_memory_kib(browser))
+    dropped = browser.dropped_lines()
+    browser.press((Keys.CONTROL, "c"))
+    browser.wait_until_ended(10)
+    return samples, dropped
+
+
+def figure(name, values, unit="ms"):
+    """The median and the worst of the values, beside the target."""
+    target = TARGETS.get(name)
+    beside = f" (target {target} {unit})" if target is not None else ""
+    return f"median {statistics.median(values):.1f} {unit}, worst {max(values):.1f} {unit}{beside}"
 
 
 def mib(kib):
@@ -157,34 +176,69 @@ def mib(kib):
 
 
 def main():
-    if len(sys.argv) not in (2, 3):
-        sys.exit(__doc__)
-    page = sys.argv[1]
-    runs = int(sys.argv[2]) if len(sys.argv) == 3 else 5
-    print(f"page: {os.path.getsize(page):,} bytes")
-    times = []
-    for _ in range(runs):
-        shown, gap, idle, after = long_listing(page)
-        times.append(shown)
-        print(f"  long listing shown after {shown:.0f} ms, longest frame gap {gap:.0f} ms; renderer "
-              f"{mib(idle[0])} at the first prompt, {mib(after[0])} after, peak {mib(after[1])}")
-    print(f"long listing, last Enter to its last line shown: median {statistics.median(times):.0f} ms, "
-          f"longest {max(times):.0f} ms over {runs} runs")
-    probe, dropped, memory = keys_during_endless_listing(page)
-    print(f"endless listing, 5 s: {probe['keys']} key presses; the longest waited "
-          f"{probe['longestKeyWait']:.1f} ms for its handler and {probe['longestKeyAnswer']:.1f} ms "
-          f"for the next frame; longest frame gap {probe['longestFrameGap']:.0f} ms; renderer "
-          f"{mib(memory[0])}, peak {mib(memory[1])}")
-    print(f"  {dropped:,} lines dropped by then")
-    finds = []
-    for _ in range(runs):
-        slowest, count, copy, copied, saved = find_and_copy(page)
-        finds.append((slowest[0], copy, saved))
-        print(f"  find in the long listing: slowest key {slowest[0]:.0f} ms ({slowest[1]}), "
-              f"\"{count}\" at the last; copy of all {copied:,} characters {copy:.0f} ms; save {saved:.0f} ms")
-    print(f"find in the long listing, a key to the count shown: median {statistics.median(f[0] for f in finds):.0f} ms; "
-          f"copy of all its lines: median {statistics.median(f[1] for f in finds):.0f} ms, "
-          f"the save {statistics.median(f[2] for f in finds):.0f} ms, over {runs} runs")
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--engine", default=os.environ.get("TIMERRECHNER_ENGINE", "chromium"), choices=ENGINES)
+    parser.add_argument("page")
+    parser.add_argument("runs", nargs="?", type=int, default=5)
+    args = parser.parse_args()
+    page, runs = args.page, args.runs
+    print(f"page: {os.path.getsize(page):,} bytes; engine: {args.engine}; {runs} runs", flush=True)
+
+    browser = Browser(page, width=1366, height=768, engine=args.engine)
+    try:
+        browser.js(PROBE)
+        browser.js(RESET_PROBE, "")
+        times = []
+        for _ in range(runs):
+            shown, gap = long_listing(browser)
+            times.append(shown)
+            print(f"  long listing shown after {shown:.0f} ms, longest frame gap {gap:.0f} ms", flush=True)
+        print(f"long listing, last Enter to its last line shown: {figure('listing', times)}", flush=True)
+
+        echoes, waits = [], []
+        for _ in range(runs):
+            run_echoes, run_waits, gap = keys_during_endless_listing(browser)
+            echoes += run_echoes
+            waits += run_waits
+            print(f"  endless listing, {KEY_SECONDS} s: {len(run_echoes)} keys, to their echo median "
+                  f"{statistics.median(run_echoes):.1f} ms, worst {max(run_echoes):.1f} ms; longest frame gap "
+                  f"{gap:.0f} ms", flush=True)
+        print(f"a key to its echo while the endless listing streams in ({len(echoes)} keys): "
+              f"{figure('echo', echoes)}; its wait for the handler: {figure('wait', waits)}", flush=True)
+
+        searches, copies, saves = [], [], []
+        for _ in range(runs):
+            keys, count, copy, copied, saved = find_and_copy(browser)
+            searches += keys
+            copies.append(copy)
+            if saved is not None:
+                saves.append(saved)
+            what = f"{copied:,} characters" if copied >= 0 else "(no copy event reached the window)"
+            print(f"  find: slowest key {max(keys):.0f} ms, \"{count}\" at the last; copy of all "
+                  f"{what} {copy:.0f} ms"
+                  + (f"; save {saved:.0f} ms" if saved is not None else ""), flush=True)
+        print(f"find in the long listing, a key to the count shown ({len(searches)} keys): "
+              f"{figure('search', searches)}", flush=True)
+        print(f"copy of all of the long listing: {figure('copy', copies)}", flush=True)
+        if saves:
+            print(f"save of the same: {figure('save', saves)}", flush=True)
+        else:
+            print(f"save: not measured, {args.engine} does not download here", flush=True)
+    finally:
+        browser.close()
+
+    # Memory in a browser of its own, so that the runs above weigh nothing.
+    browser = Browser(page, width=1366, height=768, engine=args.engine)
+    try:
+        samples, dropped = memory(browser)
+    finally:
+        browser.close()
+    if all(resident == 0 for _, resident, _ in samples):
+        print(f"memory: {args.engine} shows no renderer process to measure", flush=True)
+    else:
+        print("renderer memory (resident, peak): " +
+              "; ".join(f"{what} {mib(resident)}, {mib(peak)}" for what, resident, peak in samples), flush=True)
+        print(f"  {dropped:,} lines dropped by the end", flush=True)
 
 
 if __name__ == "__main__":

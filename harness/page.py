@@ -321,22 +321,43 @@ def page_variant(page_path, directory, policy_without=None, first_script=None):
     return path
 
 
+# What names the process that renders the page, in each engine's command
+# lines: Chromium's renderer, Firefox's content process of a tab, WebKit's
+# web process.
+RENDERER_MARKS = {"chromium": (b"--type=renderer",), "firefox": (b"-contentproc", b"tab"),
+                  "webkit": (b"WebKitWebProcess",)}
+
+
 def renderer_memory_kib(browser):
     """The resident and the peak resident memory, in KiB, of the largest of
-    the browser's renderer processes: the page's (Linux only)."""
-    largest = (0, 0)
+    the browser's renderer processes, the page's: among the processes
+    started by the browser's own (Linux only)."""
+    parents = {}
+    commands = {}
     for entry in os.listdir("/proc"):
         try:
+            with open(f"/proc/{entry}/stat") as f:
+                parents[int(entry)] = int(f.read().rsplit(")", 1)[1].split()[1])
             with open(f"/proc/{entry}/cmdline", "rb") as f:
-                command = f.read()
-            if b"--type=renderer" not in command or browser.profile.encode() not in command:
-                continue
-            with open(f"/proc/{entry}/status") as f:
-                fields = dict(line.split(":", 1) for line in f if ":" in line)
-            memory = (int(fields["VmRSS"].split()[0]), int(fields["VmHWM"].split()[0]))
-            largest = max(largest, memory)
-        except (OSError, KeyError, ValueError):
+                commands[int(entry)] = f.read()
+        except (OSError, ValueError, IndexError):
             continue   # not a process, or one that ended meanwhile
+    family = {process.pid for process in browser._backend.own_processes(browser._state)}
+    grown = True
+    while grown:
+        children = {pid for pid, parent in parents.items() if parent in family} - family
+        family |= children
+        grown = bool(children)
+    largest = (0, 0)
+    for pid in family:
+        if not all(mark in commands.get(pid, b"") for mark in RENDERER_MARKS[browser.engine]):
+            continue
+        try:
+            with open(f"/proc/{pid}/status") as f:
+                fields = dict(line.split(":", 1) for line in f if ":" in line)
+            largest = max(largest, (int(fields["VmRSS"].split()[0]), int(fields["VmHWM"].split()[0])))
+        except (OSError, KeyError, ValueError):
+            continue
     return largest
 
 

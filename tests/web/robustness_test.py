@@ -1,0 +1,232 @@
+#!/usr/bin/python3
+"""The page under bad input, in Chromium, Firefox or WebKit: a line of
+1 MiB that has no line end yet, a paste of 10 MB, and an endless listing
+that runs several times the kept 64 MiB through the screen before Ctrl-C.
+
+    robustness_test.py --engine ENGINE [--budget SECONDS] [--only WORD] PAGE PROGRAM [TRANSCRIPTS]
+
+The arguments are every page test's (harness/page_checks.py). In each
+check the page must not freeze: a ticker of setInterval(..., 10) and a
+loop of animation frames, installed by the test, measure the longest gap
+between their turns; the figures are printed, and a gap of more than
+FREEZE_MS fails (the page then stood still; smaller gaps are the
+benchmark's business, bench/page_bench.py). The page never says
+"failed", and what it keeps of the output is the console program's bytes
+for the same input.
+"""
+import os
+import subprocess
+import sys
+import time
+import zlib
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
+from page import ENDLESS_LISTING, KEEP_BYTES, Keys, difference  # noqa: E402
+from page_checks import page_test_main  # noqa: E402
+from browser_test import OUTPUT_CRCS, PIECE, output_difference, paste  # noqa: E402
+
+# A gap this long between two turns of the ticker or two frames is a
+# freeze. The page runs the program in slices of 16 ms, so a turn comes
+# every few tens of ms at most; the bound is set well above that, so that
+# a loaded machine or a slow engine does not fail the check, while a page
+# that stops drawing for a second still does.
+FREEZE_MS = 1000
+
+# The test's own watch on the page: the longest gaps between the turns of
+# a 10 ms ticker and between frames, and whether the page ever said
+# "failed".
+FREEZE_PROBE = """
+const probe = {tick: 0, frame: 0, ticks: 0, frames: 0, failed: false, running: true};
+let lastTick = performance.now();
+let lastFrame = performance.now();
+const ticker = setInterval(() => {
+  const now = performance.now();
+  probe.tick = Math.max(probe.tick, now - lastTick);
+  lastTick = now;
+  probe.ticks += 1;
+  if (timerrechner.state() === 'failed') probe.failed = true;
+}, 10);
+function frame() {
+  if (!probe.running) return;
+  const now = performance.now();
+  probe.frame = Math.max(probe.frame, now - lastFrame);
+  lastFrame = now;
+  probe.frames += 1;
+  requestAnimationFrame(frame);
+}
+requestAnimationFrame(frame);
+probe.stop = () => {
+  probe.running = false;
+  clearInterval(ticker);
+  const now = performance.now();
+  probe.tick = Math.max(probe.tick, now - lastTick);
+  probe.frame = Math.max(probe.frame, now - lastFrame);
+  if (timerrechner.state() === 'failed') probe.failed = true;
+};
+window.freezeProbe = probe;
+"""
+
+# One pass of the worked example whose rate has 10,000 leading zeros: the
+# paste is 10 MB of these, some 5,000 lines of 10 kB.
+LONG_RATE_PASS = b"n\n" + b"0" * 10000 + b"100\n3\n4\n1\n"
+PASTE_BYTES = 10_000_000
+
+# Every line of the endless listing is at least this long, line end
+# included, so that its dropped lines tell how many bytes went by at least.
+ENDLESS_LINE_BYTES = 70
+# How many times the kept 64 MiB run through the screen before Ctrl-C.
+ENDLESS_TIMES = 16
+
+
+def start_watch(browser):
+    browser.js(FREEZE_PROBE)
+
+
+def end_watch(browser, what):
+    """Stops the watch; prints its figures and fails on a freeze or a
+    failed page."""
+    probe = browser.js("freezeProbe.stop(); const p = freezeProbe;"
+                       "return {tick: p.tick, frame: p.frame, ticks: p.ticks, frames: p.frames, failed: p.failed}")
+    print(f"     {what}: longest gap {probe['tick']:.0f} ms between {probe['ticks']} turns of the 10 ms ticker, "
+          f"{probe['frame']:.0f} ms between {probe['frames']} frames", flush=True)
+    assert not probe["failed"], f"{what}: the page said failed"
+    assert probe["tick"] <= FREEZE_MS and probe["frame"] <= FREEZE_MS, \
+        f"{what}: the page froze: {probe['tick']:.0f} ms without a turn of the ticker, " \
+        f"{probe['frame']:.0f} ms without a frame (at most {FREEZE_MS} ms)"
+
+
+def expect_ended_with(run, data, what):
+    """The program has ended with status 0 and its output is the console
+    program's for `data`."""
+    browser = run.browser
+    browser.wait_until_ended(60)
+    status = browser.exit_status()
+    assert status == 0, f"{what}: exit status {status}, expected 0"
+    problem = output_difference(browser, run.program_output(data))
+    assert problem is None, f"{what}: output(): {problem}"
+
+
+def check_megabyte_line(run):
+    """A line of 1 MiB handed over without a line end stays the line being
+    typed: it is drawn up to its end, real keys still type at its end, and
+    then the program reads all of it (a rate of 1 MiB of zeros, then
+    100)."""
+    browser = run.browser
+    browser.restart()
+    zeros = b"0" * (1 << 20)
+    start_watch(browser)
+    took = browser.js("const started = performance.now(); timerrechner.input(arguments[0]);"
+                      "return performance.now() - started", "n\n" + zeros.decode())
+    print(f"     input() of the line of 1 MiB took {took:.0f} ms", flush=True)
+    browser.next_frame()
+    browser.press("100")
+    browser.wait_for(lambda: browser.js("return document.getElementById('rows').textContent").rstrip().endswith("0100"),
+                     10, "the echo of 100 at the end of the line of 1 MiB")
+    browser.press(Keys.ENTER)
+    browser.wait_for_prompt(20, "the prompt after the line of 1 MiB")
+    end_watch(browser, "a line of 1 MiB")
+    browser.js("timerrechner.input('3\\n4\\n1\\n'); timerrechner.end()")
+    expect_ended_with(run, b"n\n" + zeros + b"100\n3\n4\n1\n", "a line of 1 MiB")
+
+
+def check_paste_of_ten_megabytes(run):
+    """A paste of 10 MB (passes of the worked example with a rate of
+    10,000 digits) acts as typed: every pass is answered."""
+    browser = run.browser
+    browser.restart()
+    data = LONG_RATE_PASS * (PASTE_BYTES // len(LONG_RATE_PASS))
+    start_watch(browser)
+    paste(browser, data.decode())
+    # The screen holds the pasted lines' echo and the answers, all but the
+    # line end that the end of input adds.
+    screen_bytes = len(data) + len(run.program_output(data)) - 1
+    browser.wait_for(lambda: browser.js("return [timerrechner.state(), timerrechner.keptBytes()]")
+                     == ["waiting", screen_bytes], 60, "the answers to every pasted pass")
+    end_watch(browser, f"a paste of {len(data):,} bytes")
+    dropped = browser.dropped_lines()
+    assert dropped == 0, f"a paste of {len(data):,} bytes: {dropped} lines dropped, expected none"
+    browser.js("timerrechner.end()")
+    expect_ended_with(run, data, f"a paste of {len(data):,} bytes")
+
+
+def program_bytes_from_line(program, data, line_ends, length, seconds=60):
+    """`length` bytes of the console program's output for `data`, from
+    after its first `line_ends` line ends; only those are kept."""
+    process = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    try:
+        process.stdin.write(data)
+        process.stdin.close()
+        deadline = time.monotonic() + seconds
+        kept = bytearray()
+        while len(kept) < length:
+            assert time.monotonic() < deadline, f"the console program gave too little in {seconds} s"
+            piece = process.stdout.read1(1 << 20)
+            if not piece:
+                break
+            if line_ends > 0:
+                ends = piece.count(b"\n")
+                if ends < line_ends:
+                    line_ends -= ends
+                    continue
+                at = -1
+                for _ in range(line_ends):
+                    at = piece.index(b"\n", at + 1)
+                piece = piece[at + 1:]
+                line_ends = 0
+            kept += piece[:length - len(kept)]
+        return bytes(kept)
+    finally:
+        process.kill()
+        process.wait()
+
+
+def check_endless_listing_through_the_screen(run):
+    """The endless listing (2^31 lines) runs the kept 64 MiB through the
+    screen ENDLESS_TIMES times and more, then Ctrl-C: no freeze, and the
+    kept output is the console program's bytes from the first kept line
+    on."""
+    browser = run.browser
+    browser.restart()
+    browser.type_input(ENDLESS_LISTING)
+    start_watch(browser)
+    enough = ENDLESS_TIMES * KEEP_BYTES // ENDLESS_LINE_BYTES
+    started = time.monotonic()
+    browser.wait_for(lambda: browser.dropped_lines() >= enough, 45,
+                     f"{ENDLESS_TIMES} times 64 MiB dropped ({enough:,} lines)")
+    seconds = time.monotonic() - started
+    browser.press((Keys.CONTROL, "c"))
+    browser.wait_until_ended(5)
+    end_watch(browser, f"the endless listing, {browser.dropped_lines():,} lines dropped in {seconds:.1f} s")
+    status = browser.exit_status()
+    assert status == 130, f"Ctrl-C in the endless listing: exit status {status}, expected 130"
+    # The screen's dropped lines are the program's and those of the five
+    # echoed answers.
+    dropped = browser.dropped_lines()
+    length, crcs = browser.js(OUTPUT_CRCS, PIECE)
+    assert KEEP_BYTES // 2 <= length <= KEEP_BYTES + PIECE, \
+        f"{length:,} bytes kept, expected about {KEEP_BYTES:,}"
+    expected = program_bytes_from_line(run.program, ENDLESS_LISTING, dropped - 5, length)
+    for index, crc in enumerate(crcs):
+        start = index * PIECE
+        if crc != zlib.crc32(expected[start:start + PIECE]):
+            piece = browser.js("return timerrechner.output().slice(arguments[0], arguments[1])",
+                               start, start + PIECE).encode("latin-1")
+            problem = difference(piece, expected[start:start + PIECE])
+            raise AssertionError(f"the kept output after {dropped:,} dropped lines, from its offset {start} "
+                                 f"on ({length:,} bytes kept): {problem}")
+    assert len(expected) == length, f"the console program wrote {len(expected):,} bytes, the page kept {length:,}"
+
+
+CHECKS = [
+    check_megabyte_line,
+    check_paste_of_ten_megabytes,
+    check_endless_listing_through_the_screen,
+]
+
+
+def main():
+    page_test_main(__doc__.split("\n\n")[0], CHECKS, "robustness", check_seconds=90)
+
+
+if __name__ == "__main__":
+    main()
