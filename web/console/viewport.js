@@ -144,6 +144,9 @@ export function createViewport(parts) {
   }
 
   function moveRows(count) {
+    // From where it stands now: at the end of what came since the last
+    // draw, when it follows.
+    settle();
     let line = lineHolding(top);
     if (!line) return;
     let row = rowIndex(line, top);
