@@ -18,7 +18,7 @@ export function createNotices({ stateText, droppedText, keepBytes }) {
     stateText.dataset.state = state;   // its colour (page.css)
     stateText.textContent = state === 'waiting' ? 'Wartet auf Eingabe' :
       state === 'running' ? 'Läuft' :
-      state === 'held' ? 'Angehalten: die Ansicht ist zurückgescrollt' :
+      state === 'held' ? 'Angehalten: Ansicht zurückgescrollt' :
       state === 'failed' ? 'Fehler: das Programm läuft nicht' :
       interrupted ? 'Abgebrochen mit Strg-C, Exit-Status ' + status :
       'Programm beendet, Exit-Status ' + status;
