@@ -300,15 +300,48 @@ def goes_on(browser, what):
     assert state == "running" and rows != first, f"{what}: the program is {state}, the first row {rows[:40]!r}"
 
 
+def after_a_draw(browser, script):
+    """Runs `script` in the page a little after its next draw, so that
+    output has come since the view was last drawn."""
+    browser.js_async("""const done = arguments[arguments.length - 1];
+        requestAnimationFrame(() => setTimeout(() => { """ + script + """; done(null); }, 5));""")
+
+
+PAGE_KEYS = """const keys = document.getElementById('keys');
+    for (const key of arguments[0]) {
+      keys.dispatchEvent(new KeyboardEvent('keydown', {key, bubbles: true, cancelable: true}));
+    }"""
+THUMB_TO_BOTTOM = "const s = document.getElementById('screen'); s.scrollTop = s.scrollHeight"
+
+
 def check_holds_while_streaming(run):
     """A view scrolled back in an endless listing holds the program, as
     Scroll Lock does: its top line stays over seconds, and the state says
-    so; End, PageDown back to the end and the thumb dragged to the bottom
-    let it go on; Ctrl-C while held ends it with exit status 130."""
+    so; End lets it go on; the view follows after PageUp and PageDown back
+    to the end, and after the thumb dragged to the bottom (while the kept
+    lines grow, and while held); Ctrl-C while held ends it with exit
+    status 130. The keys that must come between two draws, and the thumb
+    (which the driver does not drag), are the page's events from a
+    script."""
     browser = run.browser
     restart(browser)
-    browser.type_input(ENDLESS_LISTING)
-    browser.wait_for(lambda: browser.dropped_lines() > 0, 20, "the listing fills the screen's memory")
+    # The listing fills the kept lines within a few draws: its last Enter,
+    # a PageUp after the first draw, the thumb after the next.
+    browser.type_input(ENDLESS_LISTING[:-1])
+    dropped = browser.js_async("""const done = arguments[arguments.length - 1];
+        const keys = document.getElementById('keys');
+        const key = (name) => keys.dispatchEvent(new KeyboardEvent('keydown', {key: name, bubbles: true, cancelable: true}));
+        key('Enter');
+        requestAnimationFrame(() => {
+          key('PageUp');
+          requestAnimationFrame(() => setTimeout(() => {
+            """ + THUMB_TO_BOTTOM + """;
+            done(timerrechner.droppedLines());
+          }, 5));
+        });""")
+    assert dropped == 0, "the kept lines were full already"
+    goes_on(browser, "the thumb at the bottom while the lines grow")
+
     hold_back(browser)
     before = held_state(browser)
     assert before[3], "held, but the bar does not say how to go on"
@@ -320,24 +353,12 @@ def check_holds_while_streaming(run):
     browser.press(Keys.END)
     goes_on(browser, "End")
 
-    hold_back(browser)
-    browser.press(Keys.PAGE_DOWN)
+    after_a_draw(browser, "(() => { " + PAGE_KEYS.replace("arguments[0]", "['PageUp', 'PageDown']") + " })()")
     goes_on(browser, "PageUp, then PageDown back to the end")
 
-    # The thumb dragged to the bottom, held or while the output still moves
-    # the end on (right after the PageUp that a frame drew, before the hold).
     hold_back(browser)
-    browser.js("const s = document.getElementById('screen'); s.scrollTop = s.scrollHeight")
+    browser.js(THUMB_TO_BOTTOM)
     goes_on(browser, "the thumb at the bottom while held")
-    browser.js_async("""const done = arguments[arguments.length - 1];
-        const keys = document.getElementById('keys');
-        keys.dispatchEvent(new KeyboardEvent('keydown', {key: 'PageUp', bubbles: true, cancelable: true}));
-        requestAnimationFrame(() => setTimeout(() => {
-          const s = document.getElementById('screen');
-          s.scrollTop = s.scrollHeight;
-          done(null);
-        }, 5));""")
-    goes_on(browser, "the thumb at the bottom while the output moves the end on")
 
     hold_back(browser)
     browser.press((Keys.CONTROL, "c"))
