@@ -420,7 +420,7 @@ def check_scroll_space(run):
     geo = geometry(browser)
     largest, height = scroll_space(browser)
     assert largest <= 4000000, f"an element {largest} px high or far down"
-    assert drawn_in(browser, "(y/n) "), "the last prompt is not drawn in the window"
+    assert drawn_in(browser, "(y/n)"), "the last prompt is not drawn in the window"
     browser.press((Keys.CONTROL, Keys.HOME))
     frame(browser)
     end_ms = draw_ms(browser, "document.getElementById('keys').dispatchEvent("
