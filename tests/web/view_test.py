@@ -518,8 +518,10 @@ def check_drag_held_on_last_row(run):
     rows = shown_rows(browser)
     edge = geo["top"] + geo["rows"] * geo["row"] - 1
     move(pointer(browser, *cell(geo, 2, 0)).click_and_hold(), cell(geo, 5, 0)[0], edge).pause(1).perform()
-    held = shown_rows(browser)
-    grown = selected_text(browser)
+    # The rows and the marks at once: the view still moves on.
+    held, grown = browser.js("""const rows = document.getElementById('rows');
+        return [rows.textContent.split('\\n'), Array.from(rows.querySelectorAll('.selected'),
+                (e) => e.classList.contains('line-end') ? '\\n' : e.textContent).join('')]""")
     pointer(browser, cell(geo, 5, 0)[0], edge).release().perform()
     assert held[0] not in rows[:2], f"held on the last row: the view moved only to {held[0][:40]!r}"
     # The press is above the rows in sight now: all of them are selected
