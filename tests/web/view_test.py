@@ -1,10 +1,13 @@
 #!/usr/bin/python3
 """The page's view in headless Chromium, used with real mouse and key
 events: it holds still unless the user scrolls, pages without skipping a
-line, scrolls by rows with the wheel, reaches every line with the thumb,
-holds a scrolled-back view while output streams in, selects and copies
-over more than a screen, finds, shows only the lines with a match (also
-after a restart, of the new output), and wraps lines on a narrow screen.
+line, scrolls by rows with the wheel, reaches every line with the thumb, holds
+the program while the view is scrolled back in an endless listing (as
+Scroll Lock does) and follows again at the end, selects and copies over
+more than a screen (its marks ending where it ends, a drag held on the
+last row scrolling on), finds, shows only the lines with a match (also
+after a restart, of the new output), wraps lines on a narrow screen, and
+draws a million lines in a scroll space every engine draws.
 
     view_test.py --engine ENGINE [--budget SECONDS] [--only WORD] PAGE PROGRAM [TRANSCRIPTS]
 
