@@ -56,6 +56,7 @@ OTHER_LISTING = b"y\n4000000\n3\n1024\n1\n"             # the medium one's lines
 LONG_LISTING = b"y\n5000000\n1\n65536\n1\n"             # 589,824 lines, 40 MB: a 16-bit timer
 EXACT_LISTING = b"n\n5000000\n1\n65536\n1\n"            # the exact solutions of the same
 ENDLESS_LISTING = b"y\n5000000\n1\n2147483647\n1\n"     # billions of lines, ended with Ctrl-C
+MILLION_LISTING = b"y\n5000000\n2\n120000\n1\n"        # 960,025 lines, 65 MB: all of it kept
 # The last line of the long listing, and the first line of every screen.
 LONG_LISTING_LAST = "f_Toggle= 0, Presc=,256, Cntr=,65536, Cntr_preset=,0, Postsc= 1\n"
 BANNER = "\nTimerrechner fuer Mikrocontroller\n"

@@ -1,18 +1,20 @@
 // The runner with a stand-in for the program's module: its turns, its
 // reads and writes, the pacing by draws, an interrupt, a fault and a
-// restart, each run with callbacks of its own.
+// restart, each run with callbacks of its own; a view scrolled back that
+// holds the program before its lines would be dropped.
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { createLineDiscipline } from '../../web/console/line_discipline.js';
 import { createScreenStore } from '../../web/console/screen_store.js';
 import { createRunner } from '../../web/program/runner.js';
+import { random } from './model_tools.js';
 
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
 // A console around `program(io)`, an async function that writes and reads
 // as the module's program does, and returns its exit status.
-function console_(program, { keepBytes = 1 << 16, refused = false } = {}) {
+function console_(program, { keepBytes = 1 << 16, refused = false, view = { heldFrom: null } } = {}) {
   const store = createScreenStore({ keepBytes, chunkBytes: 1024 });
   const said = { states: [], output: '', fresh: 0, frames: [] };
   let runner = null;
@@ -50,6 +52,7 @@ function console_(program, { keepBytes = 1 << 16, refused = false } = {}) {
     store, line, instantiate, nextTurn: (callback) => setImmediate(callback),
     requestFrame: (callback) => said.frames.push(callback),
     visible: () => true,
+    heldFrom: () => view.heldFrom,
     fresh: () => { said.fresh += 1; },
     state: (state, status) => said.states.push(status === null ? state : state + ' ' + status),
     wrote: () => {},
@@ -147,4 +150,94 @@ test('a fault stops the run and says why on the screen; a failed start too', { t
   refused.runner.start();
   await until(() => refused.runner.state() === 'failed', 'the failed start');
   assert.match(refused.screen(), /^Das Programm kann nicht starten: der Browser hat sein WebAssembly abgelehnt\..*\nDer Browser meldet: CompileError: refused by the policy\n/);
+});
+
+test('the store says what its kept start would be after an append, as the append then makes it', () => {
+  const next = random(7);
+  for (const chunkBytes of [16, 64]) {
+    const store = createScreenStore({ keepBytes: 256, chunkBytes });
+    for (let step = 0; step < 2000; step += 1) {
+      const length = next() < 0.05 ? 100 + Math.floor(next() * 300) : Math.floor(next() * 24);
+      const bytes = Uint8Array.from({ length }, () => (next() < 0.1 ? 10 : 97));
+      const said = store.keptStartAfter(bytes);
+      store.append(bytes, false);
+      assert.equal(said, store.keptStart(), `chunks of ${chunkBytes}, step ${step}, ${length} bytes`);
+    }
+  }
+});
+
+// An endless listing of numbered lines, 32 bytes each, on a screen that
+// keeps 4 KiB: a view held at byte `from` is dropped after some 4 KiB more.
+function endless(view) {
+  const c = console_(async (io) => {
+    for (let n = 0; ; n += 1) await io.write(String(n).padStart(31, '0') + '\n');
+  }, { keepBytes: 4096, view });
+  c.runner.start();
+  return c;
+}
+
+async function heldAt(c, view) {
+  view.heldFrom = c.store.totalBytes();
+  const topLine = c.store.lineAt(view.heldFrom);
+  await drawing(c, () => c.runner.state() === 'held', 'the hold');
+  assert.equal(c.store.keptStart() <= view.heldFrom, true, 'a line in sight was dropped');
+  assert.equal(c.store.lineAt(view.heldFrom), topLine);
+  return topLine;
+}
+
+// The frames asked for by the pacing, given as the page draws them.
+async function drawing(c, done, what) {
+  const deadline = Date.now() + 2000;
+  while (!done()) {
+    assert.ok(Date.now() < deadline, 'timed out waiting for ' + what);
+    c.runner.drawn();
+    for (const frame of c.said.frames.splice(0)) frame();
+    await new Promise((resolve) => setTimeout(resolve, 1));
+  }
+}
+
+test('a view scrolled back holds the program before its top line is dropped; following lets it go on', { timeout: 5000 }, async () => {
+  const view = { heldFrom: null };
+  const c = endless(view);
+  await drawing(c, () => c.store.droppedLines() > 0, 'the kept screen filled');
+  const topLine = await heldAt(c, view);
+  // Held: however many turns and draws pass, nothing is written.
+  const total = c.store.totalBytes();
+  await drawing(c, (() => { let turns = 0; return () => (turns += 1) > 20; })(), 'turns');
+  assert.deepEqual([c.store.totalBytes(), c.runner.state(), c.runner.alive()], [total, 'held', true]);
+  // A move that still drops the top line lets nothing go.
+  c.runner.viewMoved();
+  assert.equal(c.runner.state(), 'held');
+  view.heldFrom = null;   // End: the view follows again
+  c.runner.viewMoved();
+  assert.equal(c.runner.state(), 'running');
+  await drawing(c, () => c.store.totalBytes() > total + 8192, 'the output going on');
+  assert.ok(c.store.droppedLines() > topLine);
+  c.runner.interrupt();
+});
+
+test('Ctrl-C while held ends the run at once with 130; a restart while held starts afresh', { timeout: 5000 }, async () => {
+  for (const how of ['interrupt', 'restart']) {
+    const view = { heldFrom: null };
+    const c = endless(view);
+    await drawing(c, () => c.store.droppedLines() > 0, 'the kept screen filled');
+    await heldAt(c, view);
+    if (how === 'interrupt') {
+      c.runner.interrupt();
+      assert.deepEqual([c.runner.state(), c.runner.exitStatus()], ['ended', 130], how);
+      const total = c.store.totalBytes();
+      view.heldFrom = null;
+      c.runner.viewMoved();
+      await drawing(c, (() => { let turns = 0; return () => (turns += 1) > 10; })(), 'turns');
+      assert.equal(c.store.totalBytes(), total, 'the interrupted run wrote on once let go');
+    } else {
+      c.runner.start();
+      view.heldFrom = null;
+      await drawing(c, () => c.store.totalBytes() > 100, 'the new run');
+      assert.equal(c.store.bytes(0, 32).join(','), new TextEncoder().encode('0'.repeat(31) + '\n').join(','),
+        'the new run starts with its own first line');
+      assert.notEqual(c.runner.state(), 'held');
+      c.runner.interrupt();
+    }
+  }
 });

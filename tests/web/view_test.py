@@ -1,10 +1,13 @@
 #!/usr/bin/python3
 """The page's view in headless Chromium, used with real mouse and key
 events: it holds still unless the user scrolls, pages without skipping a
-line, scrolls by rows with the wheel, reaches every line with the thumb,
-holds a scrolled-back view while output streams in, selects and copies
-over more than a screen, finds, shows only the lines with a match (also
-after a restart, of the new output), and wraps lines on a narrow screen.
+line, scrolls by rows with the wheel, reaches every line with the thumb, holds
+the program while the view is scrolled back in an endless listing (as
+Scroll Lock does) and follows again at the end, selects and copies over
+more than a screen (its marks ending where it ends, a drag held on the
+last row scrolling on), finds, shows only the lines with a match (also
+after a restart, of the new output), wraps lines on a narrow screen, and
+draws a million lines in a scroll space every engine draws.
 
     view_test.py --engine ENGINE [--budget SECONDS] [--only WORD] PAGE PROGRAM [TRANSCRIPTS]
 
@@ -19,9 +22,11 @@ import hashlib
 import os
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
-from page import ENDLESS_LISTING, LONG_LISTING, MEDIUM_LISTING, OTHER_LISTING, Browser, Keys, difference  # noqa: E402
+from page import (ENDLESS_LISTING, LONG_LISTING, MEDIUM_LISTING, MILLION_LISTING, OTHER_LISTING, Browser, Keys,  # noqa: E402
+                  difference)
 from page_checks import needs, page_test_main  # noqa: E402
 
 # The prompts after which the answers are typed, and so echoed, in order.
@@ -274,46 +279,260 @@ def check_wheel_and_thumb(run):
     assert shown_rows(browser)[:3] == lines[:3], "the thumb at the top: not the first line"
 
 
+def held_state(browser):
+    """The first row, the state, the lines dropped and the notice."""
+    frame(browser)
+    return browser.js("return [document.getElementById('rows').textContent.split('\\n')[0], timerrechner.state(),"
+                      " timerrechner.droppedLines(), document.getElementById('dropped').textContent !== '']")
+
+
+def hold_back(browser):
+    """PageUp in the endless listing: the view scrolled back holds the
+    program before its lines are dropped."""
+    browser.press(Keys.PAGE_UP)
+    browser.wait_for(lambda: browser.state() == "held", 20, "the view holds the program")
+
+
+def goes_on(browser, what):
+    """The program was let go: it writes on, its output drops lines, and
+    the view follows it, never held again."""
+    dropped = browser.dropped_lines()
+    first = held_state(browser)[0]
+    browser.wait_for(lambda: browser.dropped_lines() > dropped + 100000, 20, f"{what}: the output goes on")
+    rows, state, _, _ = held_state(browser)
+    assert state == "running" and rows != first, f"{what}: the program is {state}, the first row {rows[:40]!r}"
+
+
+def after_a_draw(browser, script):
+    """Runs `script` in the page a little after its next draw, so that
+    output has come since the view was last drawn."""
+    browser.js_async("""const done = arguments[arguments.length - 1];
+        requestAnimationFrame(() => setTimeout(() => { """ + script + """; done(null); }, 5));""")
+
+
+PAGE_KEYS = """const keys = document.getElementById('keys');
+    for (const key of arguments[0]) {
+      keys.dispatchEvent(new KeyboardEvent('keydown', {key, bubbles: true, cancelable: true}));
+    }"""
+THUMB_TO_BOTTOM = "const s = document.getElementById('screen'); s.scrollTop = s.scrollHeight"
+
+
 def check_holds_while_streaming(run):
-    """A view scrolled back in an endless listing keeps its lines while
-    output comes, until they are dropped, and then says so."""
+    """A view scrolled back in an endless listing holds the program, as
+    Scroll Lock does: its top line stays over seconds, and the state says
+    so; End lets it go on; the view follows after PageUp and PageDown back
+    to the end, and after the thumb dragged to the bottom (while the kept
+    lines grow, and while held); Ctrl-C while held ends it with exit
+    status 130. The keys that must come between two draws, and the thumb
+    (which the driver does not drag), are the page's events from a
+    script."""
     browser = run.browser
     restart(browser)
-    browser.type_input(ENDLESS_LISTING)
-    browser.wait_for(lambda: browser.dropped_lines() > 0, 20, "the listing fills the screen's memory")
-    # The listing writes some hundred MB a second: the lines in sight are
-    # dropped within a fraction of a second. So each draw from the PageUp
-    # on is taken down within the page, as it is made (the rows and the
-    # notice of dropped lines, which a draw writes together), and not
-    # from the time the key's command comes back.
-    browser.js("""const rows = document.getElementById('rows');
-        const notice = document.getElementById('dropped');
-        const seen = [];
-        let pressed = false;
-        let after = 0;
-        window.viewSeen = seen;
-        window.addEventListener('keydown', () => { pressed = true; }, {capture: true, once: true});
-        window.viewWatch = new MutationObserver(() => {
-          if (!pressed || after > 3) return;
-          seen.push([rows.textContent, notice.textContent, timerrechner.droppedLines()]);
-          if (notice.textContent.includes('standen')) after += 1;
-        });
-        for (const element of [rows, notice]) {
-          window.viewWatch.observe(element, {childList: true, subtree: true, characterData: true});
-        }""")
-    browser.press(Keys.PAGE_UP)
-    browser.wait_for(lambda: browser.js("return window.viewSeen.some(([, said]) => said.includes('standen'))"),
-                     20, "the view says its lines were dropped")
-    draws = browser.js("window.viewWatch.disconnect(); return window.viewSeen")
-    lines_dropped = [dropped for _, _, dropped in draws]
-    held = next(n for n, (_, said, _) in enumerate(draws) if "standen" in said)
-    assert held > 1, f"the lines in sight were dropped at once ({held} draws)"
-    assert all(rows == draws[0][0] for rows, _, _ in draws[:held]), "the view changed before its lines were dropped"
-    assert lines_dropped[held - 1] > lines_dropped[0], \
-        f"no output came while the view held ({lines_dropped[:held]} lines dropped)"
-    assert draws[held][0] != draws[0][0], "the view said its lines were dropped, but it shows them"
+    # The listing fills the kept lines within a few draws: its last Enter,
+    # a PageUp after the first draw, the thumb after the next.
+    browser.type_input(ENDLESS_LISTING[:-1])
+    dropped = browser.js_async("""const done = arguments[arguments.length - 1];
+        const keys = document.getElementById('keys');
+        const key = (name) => keys.dispatchEvent(new KeyboardEvent('keydown', {key: name, bubbles: true, cancelable: true}));
+        key('Enter');
+        requestAnimationFrame(() => {
+          key('PageUp');
+          requestAnimationFrame(() => setTimeout(() => {
+            """ + THUMB_TO_BOTTOM + """;
+            done(timerrechner.droppedLines());
+          }, 5));
+        });""")
+    assert dropped == 0, "the kept lines were full already"
+    goes_on(browser, "the thumb at the bottom while the lines grow")
+
+    hold_back(browser)
+    before = held_state(browser)
+    assert before[3], "held, but the bar does not say how to go on"
+    assert browser.js("return document.getElementById('state').textContent").startswith("Angehalten"), \
+        "held, but the state does not say so"
+    for second in range(3):
+        time.sleep(1)
+        assert held_state(browser) == before, f"held: after {second + 1} s {held_state(browser)} against {before}"
+    browser.press(Keys.END)
+    goes_on(browser, "End")
+
+    after_a_draw(browser, "(() => { " + PAGE_KEYS.replace("arguments[0]", "['PageUp', 'PageDown']") + " })()")
+    goes_on(browser, "PageUp, then PageDown back to the end")
+
+    hold_back(browser)
+    browser.js(THUMB_TO_BOTTOM)
+    goes_on(browser, "the thumb at the bottom while held")
+
+    hold_back(browser)
     browser.press((Keys.CONTROL, "c"))
     browser.wait_until_ended(5)
+    assert browser.exit_status() == 130, f"Ctrl-C while held: exit status {browser.exit_status()}"
+
+
+def scroll_space(browser):
+    """The largest height or offset of any element in the page, and the
+    scroll space's height."""
+    return browser.js("""let largest = 0;
+        for (const element of document.querySelectorAll('*')) {
+          const box = element.getBoundingClientRect();
+          largest = Math.max(largest, element.offsetTop || 0, element.offsetHeight || 0, element.scrollHeight || 0,
+                             Math.abs(box.top + scrollY), Math.abs(box.bottom + scrollY));
+        }
+        return [largest, document.getElementById('screen').scrollHeight]""")
+
+
+def drawn_in(browser, text):
+    """Whether `text` of the rows is drawn inside the window, where a hit
+    test at its place finds the rows."""
+    return browser.js("""const rows = document.getElementById('rows');
+        const walker = document.createTreeWalker(rows, NodeFilter.SHOW_TEXT);
+        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+          const at = node.data.indexOf(arguments[0]);
+          if (at === -1) continue;
+          const range = document.createRange();
+          range.setStart(node, at);
+          range.setEnd(node, at + arguments[0].length);
+          const box = range.getBoundingClientRect();
+          const hit = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+          return box.top >= 0 && box.bottom <= innerHeight && hit !== null && rows.contains(hit);
+        }
+        return false""", text)
+
+
+def draw_ms(browser, script):
+    """How long from `script` (which moves the view) until the rows are
+    drawn anew, in milliseconds, as the page counts them."""
+    return browser.js_async("""const done = arguments[arguments.length - 1];
+        const rows = document.getElementById('rows');
+        const start = performance.now();
+        const watch = new MutationObserver(() => { watch.disconnect(); done(performance.now() - start); });
+        watch.observe(rows, {childList: true, subtree: true, characterData: true});
+        """ + script)
+
+
+def check_scroll_space(run):
+    """A million lines: the scroll space stays under 4 million pixels, so
+    that every engine draws it; at the end the last prompt is drawn in the
+    window where a hit test finds it, and so is a line of the middle
+    reached with the thumb (set by its scroll place: the driver does not
+    drag the thumb), and PageDown from there moves by rows."""
+    browser, program = run.browser, run.program
+    run_listing(browser, MILLION_LISTING)
+    assert browser.dropped_lines() == 0, "the million lines are not all kept"
+    lines = screen_of(program, MILLION_LISTING).split("\n")
+    geo = geometry(browser)
+    largest, height = scroll_space(browser)
+    assert largest <= 4000000, f"an element {largest} px high or far down"
+    assert drawn_in(browser, "(y/n)"), "the last prompt is not drawn in the window"
+    browser.press((Keys.CONTROL, Keys.HOME))
+    frame(browser)
+    end_ms = draw_ms(browser, "document.getElementById('keys').dispatchEvent("
+                              "new KeyboardEvent('keydown', {key: 'End', ctrlKey: true, bubbles: true}))")
+    middle_ms = draw_ms(browser, "const s = document.getElementById('screen');"
+                                 "s.scrollTop = (s.scrollHeight - s.clientHeight) / 2;")
+    shown = shown_rows(browser)
+    last_top = len(lines) - geo["rows"]
+    at = lines.index(shown[0], last_top // 2 - 50) if shown[0] in lines[last_top // 2 - 50:last_top // 2 + 50] else None
+    assert at is not None and abs(at - last_top // 2) <= 2, \
+        f"the thumb at the middle: the first row {shown[0][:50]!r} is line {at}, not {last_top // 2}"
+    assert drawn_in(browser, shown[geo["rows"] // 2]), "the middle's rows are not drawn in the window"
+    browser.press(Keys.PAGE_DOWN)
+    assert shown_rows(browser)[0] == lines[at + geo["rows"] - 1], "PageDown from the middle: not a screen on"
+    print(f"    {run.engine}: scroll space {height} px for {len(lines)} lines; drawn in {end_ms:.0f} ms at the "
+          f"end, {middle_ms:.0f} ms at the middle", flush=True)
+
+
+def check_fresh_marks(run):
+    """A fresh page marks nothing selected; Ctrl-Home with nothing dropped
+    says nothing of dropped lines."""
+    browser = run.browser
+    restart(browser)
+    frame(browser)
+    marks = browser.js("return Array.from(document.querySelectorAll('#rows .selected, #rows .match'),"
+                       " (e) => e.className)")
+    assert marks == [], f"a fresh page marks {marks}"
+    run_listing(browser, MEDIUM_LISTING)
+    browser.press((Keys.CONTROL, Keys.HOME))
+    frame(browser)
+    said = browser.js("return [timerrechner.droppedLines(), document.getElementById('dropped').textContent]")
+    assert said == [0, ""], f"Ctrl-Home, nothing dropped: {said}"
+    browser.press((Keys.CONTROL, Keys.END))
+
+
+def mouse_drag(browser, start, end, release=True):
+    """A drag with the mouse, real where the engine has one, else as the
+    page's own mouse events."""
+    if browser.can("pointer"):
+        actions = move(pointer(browser, *start).click_and_hold(), *end)
+        (actions.release() if release else actions).perform()
+        return
+    browser.js("""const [x0, y0, x1, y1, release] = arguments;
+        const at = (x, y) => ({button: 0, buttons: 1, detail: 1, clientX: x, clientY: y, bubbles: true, cancelable: true});
+        document.getElementById('screen').dispatchEvent(new MouseEvent('mousedown', at(x0, y0)));
+        document.dispatchEvent(new MouseEvent('mousemove', at(x1, y1)));
+        if (release) document.dispatchEvent(new MouseEvent('mouseup', at(x1, y1)));""",
+               *start, *end, release)
+
+
+def selected_text(browser):
+    frame(browser)
+    return browser.js("return Array.from(document.querySelectorAll('#rows .selected'),"
+                      " (e) => e.classList.contains('line-end') ? '\\n' : e.textContent).join('')")
+
+
+def check_selection_ends(run):
+    """The marks of a selection end where it ends: the rest of its last
+    row is not marked."""
+    browser = run.browser
+    run_listing(browser, MEDIUM_LISTING)
+    geo = geometry(browser)
+    browser.press(Keys.PAGE_UP)
+    rows = shown_rows(browser)
+    mouse_drag(browser, cell(geo, 1, 3), cell(geo, 2, 7))
+    got = selected_text(browser)
+    expected = rows[1][3:] + "\n" + rows[2][:7]
+    assert got == expected, f"marked {got!r}, selected {expected!r}"
+    browser.press((Keys.CONTROL, Keys.END))
+
+
+@needs("pointer")
+def check_release_after_last_row(run):
+    """A drag released one row below the last drawn row selects to the
+    end, and the page goes on."""
+    browser = run.browser
+    restart(browser)
+    geo = geometry(browser)
+    rows = shown_rows(browser)
+    mouse_drag(browser, cell(geo, 1, 0), cell(geo, len(rows), 3))
+    state = browser.state()
+    assert state == "waiting", f"after the release the program is {state}"
+    got = selected_text(browser)
+    assert got == "\n".join(rows[1:])[:-1], f"released below the last row: marked {got!r}"
+
+
+@needs("pointer")
+def check_drag_held_on_last_row(run):
+    """A drag held on the last row in sight scrolls the view on, and the
+    selection grows with it."""
+    browser = run.browser
+    run_listing(browser, MEDIUM_LISTING)
+    geo = geometry(browser)
+    browser.press(Keys.PAGE_UP, Keys.PAGE_UP, Keys.PAGE_UP)
+    rows = shown_rows(browser)
+    edge = geo["top"] + geo["rows"] * geo["row"] - 1
+    move(pointer(browser, *cell(geo, 2, 0)).click_and_hold(), cell(geo, 5, 0)[0], edge).pause(1).perform()
+    # The rows and the marks at once: the view still moves on.
+    held, grown = browser.js("""const rows = document.getElementById('rows');
+        return [rows.textContent.split('\\n'), Array.from(rows.querySelectorAll('.selected'),
+                (e) => e.classList.contains('line-end') ? '\\n' : e.textContent).join('')]""")
+    pointer(browser, cell(geo, 5, 0)[0], edge).release().perform()
+    assert held[0] not in rows[:2], f"held on the last row: the view moved only to {held[0][:40]!r}"
+    # The press is above the rows in sight now: all of them are selected
+    # to the pointer's, the last.
+    lines = grown.split("\n")
+    assert lines[:geo["rows"] - 1] == held[:geo["rows"] - 1] and len(lines) == geo["rows"], \
+        f"held on the last row: {len(lines)} rows marked, from {lines[0][:40]!r}, the first in sight {held[0][:40]!r}"
+    browser.press((Keys.CONTROL, Keys.END))
 
 
 @needs("pointer", "clipboard")
@@ -572,6 +791,11 @@ CHECKS = [
     check_find_over_restart,
     check_holds_while_streaming,
     check_narrow_screen,
+    check_fresh_marks,
+    check_selection_ends,
+    check_release_after_last_row,
+    check_drag_held_on_last_row,
+    check_scroll_space,
 ]
 
 

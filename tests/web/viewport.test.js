@@ -204,3 +204,29 @@ test('random output, moves and filters, against the model', () => {
     }
   }
 });
+
+test('back to the end by paging, rows or the bar, the view follows the output again; the start says nothing dropped', () => {
+  const text = Array.from({ length: 50 }, (_, n) => 'line ' + n).join('\n');
+  const moves = [
+    ['PageUp, PageDown', (v) => { v.page(-1); v.page(1); }],
+    ['PageUp twice, PageDown twice', (v) => { v.page(-2); v.page(1); v.page(1); }],
+    ['a row up and down', (v) => { v.moveRows(-1); v.moveRows(1); }],
+    ['Ctrl-Home, the bar at the last line', (v) => { v.toStart(); v.toLine(v.sight().endIndex); }],
+  ];
+  for (const rows of [1, 2, 5]) {
+    for (const [what, move] of moves) {
+      // Drawn, then output came before the keys.
+      const { store, viewport } = screen(text, 20, rows);
+      viewport.sight();
+      store.append(encoder.encode('\nline 50'), false);
+      move(viewport);
+      assert.equal(viewport.following(), true, `${what}, ${rows} rows`);
+      store.append(encoder.encode('\nline 51'), false);
+      assert.deepEqual(rowTexts(viewport.sight()).slice(-1), ['line 51'], `${what}, ${rows} rows: the output after`);
+    }
+  }
+  const { viewport } = screen(text, 20, 5);
+  viewport.toStart();
+  viewport.sight();
+  assert.deepEqual([viewport.topDropped(), viewport.following(), viewport.topPosition()], [false, false, 0]);
+});

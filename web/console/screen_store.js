@@ -18,6 +18,8 @@
 //   store.totalBytes()           bytes appended since clear()
 //   store.totalLines()           line ends appended since clear()
 //   store.keptStart()            the first kept byte: the start of a line
+//   store.keptStartAfter(bytes)  what keptStart() would be once `bytes` were
+//                                appended (the question of a held view)
 //   store.droppedLines()         lines before keptStart(): the first kept
 //                                line's number
 //   store.keptLines()            kept lines, the last one (after the last line
@@ -122,6 +124,29 @@ export function createScreenStore(options) {
       while (asides.length > 0 && asides[0][1] <= keptStart) asides.shift();
       if (asides.length > 0 && asides[0][0] < keptStart) asides[0][0] = keptStart;
     }
+  }
+
+  // The same cut as dropEarlyLines, over the chunks as they would be once
+  // `bytes` came, without changing them.
+  function keptStartAfter(bytes) {
+    const total = totalBytes + bytes.length;
+    const last = chunks[chunks.length - 1];
+    const starts = chunks.map((chunk) => chunk.start);
+    const fits = last && last.bytes.length - last.used >= bytes.length;
+    if (bytes.length > 0 && !fits) starts.push(totalBytes);
+    let first = 0;
+    while (first + 1 < starts.length && total - starts[first + 1] >= keepBytes) first += 1;
+    if (first === 0) return keptStart;
+    const chunk = chunks[first];
+    const held = chunk ? chunk.bytes.subarray(0, chunk.used) : bytes;
+    const lineEnd = held.indexOf(10);
+    if (lineEnd !== -1) return starts[first] + lineEnd + 1;
+    // A chunk without a line end so far: the bytes that come may end its line.
+    if (chunk && first === chunks.length - 1 && fits) {
+      const after = bytes.indexOf(10);
+      if (after !== -1) return starts[first] + chunk.used + after + 1;
+    }
+    return starts[first];
   }
 
   // The chunk that holds `position` (the last one for the end of the stream).
@@ -259,6 +284,7 @@ export function createScreenStore(options) {
     totalBytes: () => totalBytes,
     totalLines: () => totalLines,
     keptStart: () => keptStart,
+    keptStartAfter,
     droppedLines: () => droppedLines,
     keptLines: () => totalLines - droppedLines + 1,
     lineStart,

@@ -4,9 +4,10 @@
 // geometry (columns and rows) and asks it which rows to draw.
 //
 // Where the viewport stands is a byte of the screen: the start of its
-// first row. Output that comes while it is scrolled back leaves it there,
-// until the store drops the line it shows; while it follows the end, it
-// moves with the output. Lines wrap at its width as a terminal wraps them
+// first row. Output that comes while it is scrolled back leaves it there
+// (the program is held before it would drop the line shown: runner.js),
+// until the store drops that line after all (the echo of typing, which
+// is not held); while it follows the end, it moves with the output. Lines wrap at its width as a terminal wraps them
 // (row_layout.js), and it moves by rows, PageUp and PageDown by the rows
 // in sight less one.
 //
@@ -144,6 +145,9 @@ export function createViewport(parts) {
   }
 
   function moveRows(count) {
+    // From where it stands now: at the end of what came since the last
+    // draw, when it follows.
+    settle();
     let line = lineHolding(top);
     if (!line) return;
     let row = rowIndex(line, top);

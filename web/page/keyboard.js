@@ -49,13 +49,15 @@ export function createKeyboard(parts) {
   }
 
   // The keys that move the view: Ctrl-Home and Ctrl-End to its first and
-  // last line, PageUp and PageDown (also with Shift) a screen less a row,
+  // last line (End too while the view is scrolled back, where it lets a
+  // held program go on), PageUp and PageDown (also with Shift) a screen
+  // less a row,
   // Ctrl-Shift-Up and Ctrl-Shift-Down a row. True when the key was one.
   function viewKey(event) {
     if (!plainKey(event)) return false;
     const ctrl = event.ctrlKey;
     if (ctrl && !event.shiftKey && event.key === 'Home') viewport.toStart();
-    else if (ctrl && !event.shiftKey && event.key === 'End') viewport.toEnd();
+    else if (!event.shiftKey && event.key === 'End' && (ctrl || !viewport.following())) viewport.toEnd();
     else if (!ctrl && event.key === 'PageUp') viewport.page(-1);
     else if (!ctrl && event.key === 'PageDown') viewport.page(1);
     else if (ctrl && event.shiftKey && event.key === 'ArrowUp') viewport.moveRows(-1);

@@ -62,6 +62,7 @@ const runner = createRunner({
   store, line, instantiate, nextTurn,
   requestFrame: (callback) => requestAnimationFrame(callback),
   visible: () => document.visibilityState === 'visible',
+  heldFrom: () => (viewport.following() ? null : viewport.topPosition()),
   fresh: () => {
     pointer.forget();
     findBar.forget();
@@ -88,7 +89,7 @@ const runner = createRunner({
 const viewport = createViewport({
   store,
   editing: () => (runner.alive() ? line.shownLine() : null),
-  changed: () => renderer.requestDraw(),
+  changed: () => { renderer.requestDraw(); runner.viewMoved(); },
 });
 const selection = createSelection(store, () => renderer.requestDraw());
 const notices = createNotices({ stateText: element('state'), droppedText: element('dropped'), keepBytes: KEEP_BYTES });
@@ -96,7 +97,7 @@ const renderer = createRenderer({
   box, spacer: element('spacer'), rows: element('rows'), store, viewport, selection,
   drawn: () => {
     runner.drawn();
-    notices.showDropped(store.droppedLines(), viewport.topDropped());
+    notices.showDropped(store.droppedLines(), viewport.topDropped(), runner.state() === 'held');
   },
 });
 const readerLog = createReaderLog({ log: element('said'), input: keys });

@@ -40,12 +40,16 @@ export function createPointer(parts) {
   }
 
   // Past the view's top or bottom edge, the view scrolls on while the
-  // button is held, faster the farther the pointer is.
+  // button is held, faster the farther the pointer is; a drag held on the
+  // last row in sight scrolls on by a row at a time (the window's edge may
+  // leave no room below it).
   function scrollAtEdge() {
     if (!drag || !pointer) return;
     const area = box.getBoundingClientRect();
+    const lastRow = area.top + (viewport.rows() - 1) * renderer.lineHeight();
     const beyond = pointer.y < area.top ? pointer.y - area.top :
-      pointer.y > area.bottom ? pointer.y - area.bottom : 0;
+      pointer.y > area.bottom ? pointer.y - area.bottom :
+      drag.moved && pointer.y >= lastRow ? 1 : 0;
     if (beyond === 0) return;
     viewport.moveRows(Math.sign(beyond) * Math.max(1, Math.round(Math.abs(beyond) / 20)));
     renderer.draw();
@@ -74,12 +78,15 @@ export function createPointer(parts) {
 
   document.addEventListener('mousemove', (event) => {
     if (!drag) return;
+    if (event.clientX !== pointer.x || event.clientY !== pointer.y) drag.moved = true;
     pointer = { x: event.clientX, y: event.clientY };
     selectTo(renderer.positionAt(event.clientX, event.clientY));
   });
 
-  document.addEventListener('mouseup', () => {
+  // The release selects to where it is, wherever the last move was.
+  document.addEventListener('mouseup', (event) => {
     if (!drag) return;
+    if (drag.moved) selectTo(renderer.positionAt(event.clientX, event.clientY));
     drag = null;
     clearInterval(edgeTimer);
   });

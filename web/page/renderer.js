@@ -17,11 +17,13 @@
 //   renderer.lineHeight()       a row's height in pixels
 import { offsetAtColumn, rowText } from '../console/row_layout.js';
 
-// Browsers cap the height of an element at some millions of pixels (the
-// least of them near 17.9 million): past this the scroll bar gives each
-// line less than a row's height. Below it, with a row's height a line,
-// the bar's arrows and its track move the view by rows too.
-const MAX_SCROLL_PX = 16000000;
+// Browsers draw an element only so far down: Firefox nothing past about
+// 8.9 million pixels, others cap heights near 17.9 million. The scroll
+// space stays well below: past this the scroll bar gives each line less
+// than a row's height, and its thumb stands for the line at its part of
+// the way; the bar's arrows and its track still move the view by rows.
+// (With the rows above it, the page stays under 4 million pixels.)
+const MAX_SCROLL_PX = 3900000;
 
 export function createRenderer(parts) {
   const { box, spacer, rows, store, viewport, selection, drawn: afterDraw } = parts;
@@ -29,7 +31,8 @@ export function createRenderer(parts) {
   let marks = null;
   let current = -1;
   let ownScrollTop = -1;
-  let unit = 1;
+  let unit = 1;            // the scroll space's pixels a line
+  let scrollRest = 0;      // of a small scroll, the pixels not yet a row
   let drawPending = false;
   let shown = [];          // the rows drawn: { line, bytes, from, to }
   let shownKey = null;
@@ -164,9 +167,20 @@ export function createRenderer(parts) {
     unit = endIndex > 0 ? Math.min(geometry.lineHeight, MAX_SCROLL_PX / endIndex) : geometry.lineHeight;
     spacer.style.height = endIndex * unit + 'px';
     // A place of the bar that already stands for the line is left as it
-    // is: the browser may be scrolling there smoothly.
-    const index = viewport.following() ? endIndex : sight.topIndex;
-    if (Math.round(box.scrollTop / unit) !== index) box.scrollTop = index * unit;
+    // is: the browser may be scrolling there smoothly. In a scaled space
+    // the arrows move by rows, not by the line at their place: the thumb
+    // is put back only once it is a screen away from its line.
+    // Nor is it left at an end of the bar the view is not at: from there
+    // the bar could not be moved on.
+    const following = viewport.following();
+    const index = following ? endIndex : sight.topIndex;
+    const near = unit < geometry.lineHeight && !following ? box.clientHeight : unit / 2;
+    const bottom = Math.floor(box.scrollHeight - box.clientHeight);
+    const wrongEnd = (!following && box.scrollTop >= bottom - 1) || (index > 0 && box.scrollTop < 1);
+    if (wrongEnd || Math.abs(box.scrollTop - index * unit) >= near) {
+      box.scrollTop = following ? bottom : Math.max(index > 0 ? 1 : 0, Math.min(index * unit, bottom - 2));
+      scrollRest = 0;
+    }
     ownScrollTop = box.scrollTop;
     if (afterDraw) afterDraw();
   }
@@ -174,10 +188,20 @@ export function createRenderer(parts) {
   // The thumb dragged, the track clicked, the bar's arrows: to the line
   // that stands at that part of the bar. A draw looks first, so that it
   // does not undo a scroll whose event has not come yet.
+  // At the bottom of the bar the view follows the end, however far the
+  // end went on since the bar was drawn. In a scaled space a move of at
+  // most a screen (an arrow, the track) moves by rows.
   function takeScroll() {
-    if (Math.abs(box.scrollTop - ownScrollTop) < 1) return false;
+    const moved = box.scrollTop - ownScrollTop;
+    if (Math.abs(moved) < 1) return false;
     ownScrollTop = box.scrollTop;
-    viewport.toLine(Math.round(box.scrollTop / unit));
+    if (box.scrollTop >= box.scrollHeight - box.clientHeight - 1) viewport.toEnd();
+    else if (unit < geometry.lineHeight && Math.abs(moved) <= box.clientHeight) {
+      scrollRest += moved;
+      const count = Math.trunc(scrollRest / geometry.lineHeight);
+      scrollRest -= count * geometry.lineHeight;
+      if (count !== 0) viewport.moveRows(count);
+    } else viewport.toLine(Math.round(box.scrollTop / unit));
     return true;
   }
 

@@ -2,20 +2,27 @@
 // reads through pageRead, which waits for a line handed over by the line
 // discipline, and writes through pageWrite onto the screen store; after
 // TURN_MS of running, or once it has written a quarter of the kept screen
-// since the last draw, it waits for its next turn. Each run is a fresh
+// since the last draw, it waits for its next turn. While the view is
+// scrolled back, a write that would drop a line in sight is held, as
+// Scroll Lock holds a terminal: the program waits (state "held") until the
+// view lets it go (follows the end again, or moves back far enough), or
+// is interrupted. Each run is a fresh
 // program, as a new process: an instance of its own, whose callbacks are
 // dropped once another run began. The runner touches no page: what it
 // changes it reports through its callbacks.
 //
 //   const runner = createRunner({ store, line, instantiate, nextTurn, requestFrame,
-//                                 visible, fresh, state, wrote, output });
+//                                 visible, heldFrom, fresh, state, wrote, output });
 //     instantiate(callbacks)   the program's module, or a promise of it
 //     nextTurn(f)              calls f at the next turn of the event loop
 //     requestFrame(f)          calls f at the next draw
 //     visible()                whether the page is in sight (and drawn)
+//     heldFrom()               the first byte the view holds in sight, or
+//                              null while it follows the end
 //     fresh()                  the screen was cleared for a new run
 //     state(state, status)     the state changed: "waiting" for input,
-//                              "running", "ended" (with its exit status),
+//                              "running", "held" (by the view), "ended"
+//                              (with its exit status),
 //                              "failed" (the program could not start or
 //                              stopped on a fault)
 //     wrote()                  bytes came onto the screen
@@ -26,6 +33,7 @@
 //   runner.inputCame()         the line discipline handed input over
 //   runner.drawn()             the screen was drawn
 //   runner.hidden()            the page went out of sight
+//   runner.viewMoved()         the view moved: a held write may go on
 //   runner.alive(), runner.state(), runner.exitStatus()
 
 // The longest the program runs before the page gets a turn.
@@ -48,10 +56,11 @@ export function createRunner(parts) {
   let writtenSinceDraw = 0;
   let lastTurn = 0;
   let heap = null;
+  let heldWrite = null;    // { stream, bytes }: a write the view holds back
 
   // Whether there is a program that reads the input.
   function alive() {
-    return state === 'waiting' || state === 'running';
+    return state === 'waiting' || state === 'running' || state === 'held';
   }
 
   function setState(next) {
@@ -64,6 +73,7 @@ export function createRunner(parts) {
     run += 1;
     reader = null;
     turnWaiter = null;
+    heldWrite = null;
     status = nextStatus;
   }
 
@@ -86,14 +96,43 @@ export function createRunner(parts) {
     resolve(takeInput(at, size));
   }
 
+  // Whether appending `bytes` would drop a byte the view holds in sight.
+  function dropsHeld(bytes) {
+    const from = parts.heldFrom ? parts.heldFrom() : null;
+    return from !== null && store.keptStartAfter(bytes) > from;
+  }
+
   function pageWrite(stream, at, size) {
     const bytes = heap().subarray(at, at + size);
+    if (dropsHeld(bytes)) {
+      // Kept until the view lets it go; the program waits in its yield
+      // that follows, its one write buffer the most that is held.
+      heldWrite = { stream, bytes: bytes.slice() };
+      setState('held');
+      return 1;
+    }
+    append(stream, bytes);
+    writtenSinceDraw += size;
+    return performance.now() - lastTurn >= TURN_MS || aheadOfDraw() ? 1 : 0;
+  }
+
+  function append(stream, bytes) {
     const linesBefore = store.totalLines();
     store.append(bytes, stream !== 1);
     if (stream === 1) parts.output(bytes, store.totalLines() - linesBefore);
     parts.wrote();
-    writtenSinceDraw += size;
-    return performance.now() - lastTurn >= TURN_MS || aheadOfDraw() ? 1 : 0;
+  }
+
+  // The view moved: a held write that now drops nothing in sight is
+  // written, and the program goes on at the next turn.
+  function viewMoved() {
+    if (heldWrite === null || dropsHeld(heldWrite.bytes)) return;
+    const { stream, bytes } = heldWrite;
+    heldWrite = null;
+    append(stream, bytes);
+    writtenSinceDraw += bytes.length;
+    setState('running');
+    if (turnWaiter) nextTurn(giveTurn);
   }
 
   function aheadOfDraw() {
@@ -106,12 +145,14 @@ export function createRunner(parts) {
   function pageYield() {
     return new Promise((resolve) => {
       turnWaiter = resolve;
+      if (heldWrite !== null) return;   // viewMoved gives the turn
       if (aheadOfDraw()) requestFrame(giveTurn);
       else nextTurn(giveTurn);
     });
   }
 
   function giveTurn() {
+    if (heldWrite !== null) return;   // a turn asked for before the hold
     const resume = turnWaiter;
     turnWaiter = null;
     if (resume) {
@@ -178,6 +219,7 @@ export function createRunner(parts) {
     inputCame,
     drawn: () => { writtenSinceDraw = 0; },
     hidden: giveTurn,
+    viewMoved,
     alive,
     state: () => state,
     exitStatus: () => status,
