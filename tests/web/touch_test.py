@@ -173,6 +173,12 @@ def check_select_by_touch(run):
         text, start, end, button = selection_parts(browser)
         assert text == "f_Toggle", f"a long press on f_Toggle selected {text!r}"
         assert start and end and button, f"handles {start}, {end}, button {button}"
+        # The handles hang under the word's row, a side of each at an end.
+        row_bottom = geo["top"] + (first + 1) * geo["row"]
+        for handle, x in ((start, geo["left"]), (end, geo["left"] + 8 * geo["char"])):
+            assert abs(handle["top"] - row_bottom) < 1.5 and min(
+                abs(handle["left"] - x), abs(handle["right"] - x)) < 1.5, \
+                f"a handle is at {handle}, not under the row's bottom {row_bottom} at {x}"
         pasted = copied_by_touch(browser)
         assert pasted == "f_Toggle", f"the copy by touch copied {pasted!r}"
 
