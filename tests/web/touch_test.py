@@ -3,7 +3,8 @@
 with the finger, a quick one flings it on; a long press selects a word,
 its handles grow the selection, and its button copies it; the find bar's
 steps stay side by side. Real touch events, in an engine that emulates a
-phone and has raw touch and a clipboard (Chromium's).
+phone and has raw touch and a clipboard (Chromium's); the find bar in
+every engine.
 
     touch_test.py --engine ENGINE [--budget SECONDS] [--only WORD] PAGE PROGRAM [TRANSCRIPTS]
 
@@ -13,12 +14,13 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
-from page import LISTING, WORKED_EXAMPLE, Keys  # noqa: E402
-from page_checks import page_test_main  # noqa: E402
+from page import LISTING, WORKED_EXAMPLE, Browser, Keys  # noqa: E402
+from page_checks import needs, page_test_main  # noqa: E402
 
 PHONE = (390, 844)
 SMALL_PHONE = (320, 640)
-NEEDS = ("emulation", "touch", "touch_gestures", "clipboard")
+# The widest phone layout (page.css).
+PHONE_LAYOUT_PX = 700
 
 
 def on_phone(browser, size=PHONE):
@@ -75,6 +77,7 @@ def settled_rows(browser):
     raise AssertionError("the text goes on moving")
 
 
+@needs("emulation", "touch_gestures")
 def check_drag_follows_finger(run):
     """A slow drag of 180 px moves the text 180 px (to a row), down and back
     up; a short quick one flings it on past the finger's way, and it comes
@@ -150,6 +153,7 @@ def copied_by_touch(browser):
     return paste(browser)
 
 
+@needs("emulation", "touch", "touch_gestures", "clipboard")
 def check_select_by_touch(run):
     """A long press selects the word under the finger, with a handle at
     each end and a copy button, and copies it exactly; the end's handle,
@@ -207,22 +211,35 @@ def check_select_by_touch(run):
         browser.emulate()
 
 
+def find_steps_tops(browser):
+    browser.click("find-open")
+    return browser.js("return [innerWidth].concat(['find-previous', 'find-next'].map("
+                      "(id) => document.getElementById(id).getBoundingClientRect().top))")
+
+
 def check_find_steps_together(run):
     """At a phone's widths the find bar's Voriger and Nächster stand side by
-    side in one row."""
-    browser = run.browser
+    side in one row: on an emulated phone, else in a window that narrow
+    (or as narrow as the engine makes one: WebKit's are 447 px at least)."""
     problems = []
-    try:
-        for size in (PHONE, SMALL_PHONE):
-            on_phone(browser, size)
-            browser.click("find-open")
-            tops = browser.js("return ['find-previous', 'find-next'].map("
-                              "(id) => document.getElementById(id).getBoundingClientRect().top)")
-            if tops[0] != tops[1]:
-                problems.append(f"at {size[0]} px Voriger's top is {tops[0]}, Nächster's {tops[1]}")
-            browser.press(Keys.ESCAPE)
-    finally:
-        browser.emulate()
+    for size in (PHONE, SMALL_PHONE):
+        if run.browser.can("emulation"):
+            browser = run.browser
+            try:
+                on_phone(browser, size)
+                width, previous, following = find_steps_tops(browser)
+                browser.press(Keys.ESCAPE)
+            finally:
+                browser.emulate()
+        else:
+            browser = Browser(run.page, width=size[0], height=size[1], engine=run.engine)
+            try:
+                width, previous, following = find_steps_tops(browser)
+            finally:
+                browser.close()
+        assert width <= PHONE_LAYOUT_PX, f"asked for {size[0]} px, the page is {width} px wide"
+        if previous != following:
+            problems.append(f"at {width} px Voriger's top is {previous}, Nächster's {following}")
     assert problems == [], "; ".join(problems)
 
 
@@ -234,8 +251,7 @@ CHECKS = [
 
 
 def main():
-    page_test_main(__doc__.split("\n\n")[0], CHECKS, "touch", width=800, height=900, test_needs=NEEDS,
-                   check_seconds=60)
+    page_test_main(__doc__.split("\n\n")[0], CHECKS, "touch", width=800, height=900, check_seconds=60)
 
 
 if __name__ == "__main__":
