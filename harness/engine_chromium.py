@@ -9,6 +9,7 @@ accessibility tree, a print to PDF and screenshots."""
 import base64
 import json
 import os
+import time
 from types import SimpleNamespace
 
 from selenium import webdriver
@@ -23,7 +24,7 @@ import selenium_driving
 from browser_processes import find_tool
 
 CAPABILITIES = frozenset({
-    "clipboard", "pointer", "touch", "wheel", "emulation", "accessibility", "print", "screenshot",
+    "clipboard", "pointer", "touch", "touch_gestures", "wheel", "emulation", "accessibility", "print", "screenshot",
     "downloads", "console_log", "script_before_load",
 })
 
@@ -116,6 +117,26 @@ def tap(state, x, y):
     tap_action.pointer_action.move_to_location(int(x), int(y))
     tap_action.pointer_action.pointer_down().pause(0.05).pointer_up()
     tap_action.perform()
+
+
+def touch_drag(state, x, y, dx, dy, seconds, hold):
+    """A finger down at (x, y), held there `hold` seconds, moved by (dx, dy)
+    evenly in `seconds`, a move about every frame, and lifted where it
+    stopped: raw touch events, which the browser makes its gestures of (a
+    long press, a scroll) as it would of a real screen's."""
+    def touch(kind, at_x, at_y):
+        points = [] if kind == "touchEnd" else [{"x": at_x, "y": at_y, "id": 1}]
+        cdp(state, "Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+
+    touch("touchStart", x, y)
+    started = time.monotonic()
+    steps = max(1, round(seconds / 0.016)) if (dx or dy) else 0
+    for step in range(1, steps + 1):
+        due = started + hold + seconds * step / steps
+        time.sleep(max(0.0, due - time.monotonic()))
+        touch("touchMove", x + dx * step / steps, y + dy * step / steps)
+    time.sleep(max(0.0, started + hold + (seconds if steps else 0) - time.monotonic()))
+    touch("touchEnd", x + dx, y + dy)
 
 
 def wheel(state, element_id, dx, dy):

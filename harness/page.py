@@ -35,6 +35,7 @@ CAPABILITIES = {
     "clipboard": "a real clipboard: Ctrl-C and Ctrl-V copy and paste through it",
     "pointer": "mouse actions at places in the page (pointer)",
     "touch": "a tap of a finger (tap)",
+    "touch_gestures": "a finger's drag and long press, as raw touch events (touch_drag, long_press)",
     "wheel": "the mouse wheel (wheel)",
     "emulation": "colour schemes, forced colours, print media and screen sizes (emulate, viewport)",
     "accessibility": "the accessibility tree (accessibility_tree)",
@@ -187,6 +188,16 @@ class Browser:
 
     def tap(self, x, y):
         self._own("touch", "tap", x, y)
+
+    def touch_drag(self, x, y, dx, dy, seconds=1.0, hold=0.0):
+        """A finger down at (x, y), held still `hold` seconds, then moved by
+        (dx, dy) evenly in `seconds` and lifted at once (where it moved
+        fast, a fling)."""
+        self._own("touch_gestures", "touch_drag", x, y, dx, dy, seconds, hold)
+
+    def long_press(self, x, y, seconds=0.8):
+        """A finger held still at (x, y) for `seconds`, then lifted."""
+        self._own("touch_gestures", "touch_drag", x, y, 0, 0, 0, seconds)
 
     def wheel(self, element_id, dx, dy):
         self._own("wheel", "wheel", element_id, dx, dy)

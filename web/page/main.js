@@ -17,6 +17,7 @@ import { createPointer } from './pointer.js';
 import { createReaderLog } from './reader_log.js';
 import { createRenderer } from './renderer.js';
 import { createSavePrint } from './save_print.js';
+import { createTouch } from './touch.js';
 
 const element = (id) => document.getElementById(id);
 const box = element('screen');
@@ -98,6 +99,7 @@ const renderer = createRenderer({
   drawn: () => {
     runner.drawn();
     notices.showDropped(store.droppedLines(), viewport.topDropped(), runner.state() === 'held');
+    touch.drawn();
   },
 });
 const readerLog = createReaderLog({ log: element('said'), input: keys });
@@ -112,6 +114,10 @@ const findBar = createFindBar({
 const clipboard = createClipboard({ store, selection, viewport, keys, findField: findBar.field });
 const pointer = createPointer({
   box, keys, store, selection, viewport, renderer, clipboard, focusKeys: () => focusInput(keys),
+});
+const touch = createTouch({
+  box, store, selection, viewport, renderer, clipboard,
+  page: { startHandle: element('handle-start'), endHandle: element('handle-end'), copy: element('touch-copy') },
 });
 const keyboard = createKeyboard({
   keys, box, line, runner, viewport, selection, clipboard, findBar, pointer,

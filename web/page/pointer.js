@@ -2,8 +2,7 @@
 // by characters, or by words or lines after a double or triple click
 // (Shift-click extends the selection), and scroll on past the view's edge;
 // the wheel moves by rows; a right click on a selection lets the browser's
-// menu copy it. Touch scrolls the screen's box as the scroll bar does
-// (renderer.js).
+// menu copy it. A finger's drags and long presses are touch.js's.
 //
 //   const pointer = createPointer({ box, keys, store, selection, viewport, renderer,
 //                                   clipboard, focusKeys });

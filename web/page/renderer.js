@@ -14,6 +14,8 @@
 //                               marks the matches of `search`, and match
 //                               `current` above them
 //   renderer.positionAt(x, y)   the byte nearest the place (client pixels)
+//   renderer.placeOf(position)  where the byte is drawn, { x, top, bottom }
+//                               (client pixels), or null when out of sight
 //   renderer.lineHeight()       a row's height in pixels
 import { offsetAtColumn, rowText } from '../console/row_layout.js';
 
@@ -224,11 +226,31 @@ export function createRenderer(parts) {
     return Math.min(row.line[1], row.line[0] + offset);
   }
 
+  // The reverse of positionAt, for the selection's handles (touch.js).
+  function placeOf(position) {
+    if (!geometry) return null;
+    const area = rows.getBoundingClientRect();
+    const bottom = box.getBoundingClientRect().top + box.clientHeight;
+    for (let index = 0; index < shown.length; index += 1) {
+      const row = shown[index];
+      const base = row.line[0];
+      const last = row.to === row.bytes.length;
+      if (position < base + row.from || position > base + row.to ||
+          (position === base + row.to && !last)) continue;
+      const top = area.top + index * geometry.lineHeight;
+      if (top >= bottom) return null;
+      const column = rowText(row.bytes, row.from, position - base, 0, geometry.columns).column;
+      return { x: area.left + geometry.paddingLeft + column * geometry.charWidth, top, bottom: top + geometry.lineHeight };
+    }
+    return null;
+  }
+
   return Object.freeze({
     requestDraw,
     draw,
     setMarks: (search, index) => { marks = search; current = index; requestDraw(); },
     positionAt,
+    placeOf,
     lineHeight: () => geometry.lineHeight,
   });
 }
