@@ -34,7 +34,7 @@
 // The count shows at most this many matches, then "100.000+".
 const COUNT_CAP = 100000;
 // The first slice of counting after a new text: its count comes in this time.
-const FIRST_COUNT_MS = 40;
+const FIRST_COUNT_MS = 35;
 
 function createFindSteps(search, options) {
   const settings = options || {};

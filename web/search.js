@@ -28,7 +28,8 @@
 //
 //   const search = createSearch(store);
 //   search.setText(text)    looks for `text` ('' for nothing), counted anew
-//   search.setOptions({ caseMode, wholeWord, regex })
+//                           (a first slice at once, as by update())
+//   search.setOptions({ caseMode, wholeWord, regex })   the same
 //   search.options()        the options in use
 //   search.text()           the text looked for
 //   search.error()          '' or why the text is no regular expression
@@ -78,6 +79,7 @@ function createSearch(store) {
   let text = '';
   let options = { caseMode: 'smart', wholeWord: false, regex: false };
   let pattern = null;      // a global RegExp, or null for nothing to find
+  let smallPattern = null; // the same for small letters, or null
   let literal = false;     // the pattern is the text as typed: it never holds a line end
   let error = '';
   let generation = 0;
@@ -107,6 +109,7 @@ function createSearch(store) {
 
   function compile() {
     pattern = null;
+    smallPattern = null;
     error = '';
     literal = !options.regex;
     if (text === '') return;
@@ -125,12 +128,20 @@ function createSearch(store) {
       source = '(?<!' + WORD_CHARACTER + ')(?:' + source + ')(?!' + WORD_CHARACTER + ')';
     }
     pattern = new RegExp(source, flags);
+    // A text of ASCII in either case is looked for as small letters in the
+    // small-letter copy of a text of ASCII: quicker than ignoring case.
+    if (literal && ignoreCase && /^[\x00-\x7f]*$/.test(text)) {
+      const small = escaped(text.toLowerCase());
+      smallPattern = new RegExp(options.wholeWord ?
+        '(?<!' + WORD_CHARACTER + ')(?:' + small + ')(?!' + WORD_CHARACTER + ')' : small, 'gu');
+    }
   }
 
   function setText(newText) {
     text = String(newText);
     compile();
     startOver();
+    work(UPDATE_BUDGET_MS);
   }
 
   function setOptions(newOptions) {
@@ -142,6 +153,7 @@ function createSearch(store) {
     };
     compile();
     startOver();
+    work(UPDATE_BUDGET_MS);
   }
 
   function startOver() {
@@ -237,12 +249,14 @@ function createSearch(store) {
     const base = unit.base;
     if (unit.text !== null && literal) {
       // The text as typed has no line end: it is looked for in all at once.
-      const shown = unit.text;
+      if (smallPattern !== null && unit.small === undefined) unit.small = unit.text.toLowerCase();
+      const shown = smallPattern !== null ? unit.small : unit.text;
+      const looked = smallPattern !== null ? smallPattern : pattern;
       let lineStart = 0;
       let lineEnd = -1;
-      pattern.lastIndex = 0;
+      looked.lastIndex = 0;
       for (;;) {
-        const found = pattern.exec(shown);
+        const found = looked.exec(shown);
         if (found === null) return true;
         if (found.index > lineEnd) {
           lineStart = shown.lastIndexOf('\n', found.index) + 1;

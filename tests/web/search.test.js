@@ -381,9 +381,10 @@ test('the count over a long listing: never negative, and alive while lines are d
 test('the first count is there while the rest is counted in slices', () => {
   const lines = [];
   for (let n = 0; n < 4000; n += 1) lines.push(`f_Toggle= ${n}, Presc= 1, Cntr= 65, Cntr_preset= 65471, Postsc= 1`);
-  const store = listingStore(lines, { keepBytes: 1 << 20, chunkBytes: KiB });
+  const store = createScreenStore({ keepBytes: 1 << 20, chunkBytes: KiB });
   const search = createSearch(store);
-  search.setText('Presc');
+  search.setText('Presc');   // and then the output comes, not yet counted
+  for (const line of lines) store.append(encoder.encode(line + '\n'), false);
   assert.equal(search.done(), false);
   assert.equal(search.count(), 0);
   const middle = store.lineStart(2000);
