@@ -671,24 +671,50 @@
 
   // ------------------------------------------------------------ finding
 
+  // The find bar's steps and count are those of find_steps.js, here in
+  // short until the page takes that file in: the current match is held by
+  // where it is, steps wrap at the ends, and the count is counted on at
+  // each draw until it is done.
   const search = createSearch(store);
-  let currentMatch = -1;
+  const COUNT_CAP = 100000;     // the count shows at most this many, then "100.000+"
+  const FIRST_COUNT_MS = 35;    // a new text's count comes in this time
+  let current = null;           // the current match: { start, end }
+  let currentGeneration = -1;
+
+  function currentMatch() {
+    if (current !== null && (currentGeneration !== search.generation() || current.start < store.keptStart())) {
+      current = null;
+    }
+    return current;
+  }
+
+  function countText() {
+    if (!search.active()) return search.error();
+    const done = search.done();
+    const count = search.count();
+    const match = currentMatch();
+    if (count === 0 && match === null) return done ? 'keine Treffer' : 'sucht …';
+    const number = (value) => value.toLocaleString('de-DE');
+    const total = count > COUNT_CAP ? number(COUNT_CAP) + '+' : number(count) + (done ? '' : '+');
+    if (match === null) return '– von ' + total;
+    const index = search.rank(match.start);
+    return (index === -1 ? '?' : number(index + 1)) + ' von ' + total;
+  }
 
   function showCount() {
-    const count = search.count();
-    let text = '';
-    if (search.text() !== '') {
-      const total = count.toLocaleString('de-DE') + (search.complete() ? '' : '+');
-      text = count === 0 ? 'keine Treffer' : (currentMatch + 1).toLocaleString('de-DE') + ' von ' + total;
-    }
+    const text = find.hidden ? '' : countText();
     if (findCount.textContent !== text) findCount.textContent = text;
+    if (!find.hidden && !search.done()) requestDraw();
   }
 
   function openFind() {
-    if (find.hidden) search.prepare();
+    const opening = find.hidden;
+    if (opening) search.prepare();
     find.hidden = false;
     findText.focus();
     findText.select();
+    // Opened again with its old text: that is looked for again.
+    if (opening && findText.value !== '') searchChanged();
   }
 
   function closeFind() {
@@ -697,7 +723,7 @@
     view.setFilter(null);
     view.setMarks(null, -1);
     search.setText('');
-    currentMatch = -1;
+    current = null;
     focusKeys();
   }
 
@@ -705,7 +731,7 @@
   // match of the old one current.
   function forgetMatches() {
     search.update();
-    currentMatch = -1;
+    current = null;
     if (!find.hidden) view.setMarks(search, -1);
     showCount();
   }
@@ -716,43 +742,43 @@
     forgetMatches();
   }
 
-  function goToMatch(index) {
-    currentMatch = index;
-    view.setMarks(search, index);
-    if (index >= 0) view.showPosition(search.matchStart(index));
+  // The view shows the match about its middle; with `stay`, it moves only
+  // when the match is out of sight.
+  function goToMatch(match, stay) {
+    current = match;
+    currentGeneration = search.generation();
+    view.setMarks(search, match !== null ? match.start : -1);
+    if (match !== null && !(stay && view.inSight(match.start))) view.showPosition(match.start);
     showCount();
   }
 
   // Only the lines with a match, while the switch is on and there is a
   // text to match.
   function applyFilter() {
-    const filter = findFilter.checked && search.text() !== '' ? search : null;
+    const filter = findFilter.checked && search.active() ? search : null;
     if (view.filter() !== filter) view.setFilter(filter);
   }
 
-  // A new text: its first match from the top of the view on (from the
-  // first line while the view follows the end), or the first of all.
+  // A new text: its first match at or after the top of the view, or the
+  // first of all.
   function searchChanged() {
     search.setText(findText.value);
+    search.work(FIRST_COUNT_MS);
     applyFilter();
-    const count = search.count();
-    if (count === 0) {
-      currentMatch = -1;
-      view.setMarks(search, -1);
-      showCount();
-      return;
-    }
-    const index = search.firstFrom(view.following() ? store.keptStart() : view.topPosition());
-    goToMatch(index < count ? index : 0);
+    goToMatch(search.nextFrom(view.topPosition()) || search.nextFrom(0), true);
   }
 
+  // The next match or the one before, wrapping at the ends.
   function findNext(step) {
-    if (search.text() === '' || search.count() === 0) {
+    if (!search.active()) {
       if (find.hidden) openFind();
       return;
     }
-    const count = search.count();
-    goToMatch(currentMatch < 0 ? 0 : (currentMatch + step + count) % count);
+    const from = currentMatch();
+    let match;
+    if (step < 0) match = (from !== null && search.previousBefore(from.start)) || search.previousBefore(Infinity);
+    else match = (from !== null && search.nextFrom(from.start + 1)) || search.nextFrom(0);
+    if (match !== null) goToMatch(match);
   }
 
   findText.addEventListener('input', searchChanged);
@@ -766,7 +792,7 @@
   });
   findFilter.addEventListener('change', () => {
     applyFilter();
-    if (currentMatch >= 0) view.showPosition(search.matchStart(currentMatch));
+    if (currentMatch() !== null) view.showPosition(current.start);
   });
   findPrevious.addEventListener('click', () => findNext(-1));
   findNextButton.addEventListener('click', () => findNext(1));

@@ -31,8 +31,9 @@
 //   view.setFilter(search)     shows only the lines of `search` (null: all)
 //   view.filter()
 //   view.setMarks(search, current)
-//                              marks the matches of `search`, and match
-//                              `current` above them
+//                              marks the matches of `search`, and the one
+//                              that starts at `current` above them
+//   view.inSight(position)     whether the byte is in a row drawn in sight
 //   view.setSelection(start, end), view.selection()  [start, end)
 //   view.showPosition(position) scrolls the byte into sight, about the
 //                              middle of the view
@@ -272,6 +273,11 @@ function createView(parts) {
     moveRows(-Math.floor(geometry.rows / 2));
   }
 
+  function inSight(position) {
+    const rowsInSight = geometry ? shown.slice(0, geometry.rows) : [];
+    return rowsInSight.some((row) => position >= row.line[0] + row.from && position < row.line[0] + row.to);
+  }
+
   // ---------------------------------------------------------- drawing
 
   function requestDraw() {
@@ -283,13 +289,11 @@ function createView(parts) {
   // The marks in [from, to): [start, end, class name], in order.
   function marksIn(from, to) {
     const found = [];
-    if (marks && marks.length() > 0) {
-      const length = marks.length();
-      for (let index = marks.firstFrom(from); index < marks.count(); index += 1) {
-        const start = marks.matchStart(index);
-        if (start >= to) break;
-        found.push([start, start + length, index === current ? 'match current' : 'match']);
-      }
+    const count = marks ? marks.count() : 0;
+    for (let index = count > 0 ? marks.firstFrom(from) : 0; index < count; index += 1) {
+      const start = marks.matchStart(index);
+      if (start >= to) break;
+      found.push([start, marks.matchEnd(index), start === current ? 'match current' : 'match']);
     }
     return found;
   }
@@ -493,6 +497,7 @@ function createView(parts) {
     positionAt,
     topPosition: () => top,
     showPosition,
+    inSight,
     following: () => following,
     topDropped: () => dropped,
     setFilter: (search) => { filter = search; shownKey = null; requestDraw(); },
