@@ -130,7 +130,7 @@ function createSearch(store) {
     pattern = new RegExp(source, flags);
     // A text of ASCII in either case is looked for as small letters in the
     // small-letter copy of a text of ASCII: quicker than ignoring case.
-    if (literal && ignoreCase && /^[\x00-\x7f]*$/.test(text)) {
+    if (literal && ignoreCase && !/[^\p{ASCII}]/u.test(text)) {
       const small = escaped(text.toLowerCase());
       smallPattern = new RegExp(options.wholeWord ?
         '(?<!' + WORD_CHARACTER + ')(?:' + small + ')(?!' + WORD_CHARACTER + ')' : small, 'gu');
