@@ -677,7 +677,7 @@
   // each draw until it is done.
   const search = createSearch(store);
   const COUNT_CAP = 100000;     // the count shows at most this many, then "100.000+"
-  const FIRST_COUNT_MS = 35;    // a new text's count comes in this time
+  const FIRST_COUNT_MS = 22;    // with setText's own slice: a new text's count in about 30 ms
   let current = null;           // the current match: { start, end }
   let currentGeneration = -1;
 

@@ -33,8 +33,9 @@
 
 // The count shows at most this many matches, then "100.000+".
 const COUNT_CAP = 100000;
-// The first slice of counting after a new text: its count comes in this time.
-const FIRST_COUNT_MS = 35;
+// The slice of counting after a new text, with the first that setText
+// counts itself: its count comes in about 30 ms.
+const FIRST_COUNT_MS = 22;
 
 function createFindSteps(search, options) {
   const settings = options || {};
