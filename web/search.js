@@ -616,6 +616,26 @@ function createSearch(store) {
     if (tail === null && tailStart < store.totalBytes()) eachInUnit(unitOf(tailStart, store.totalBytes()), visit);
   }
 
+  // The last match before `position` of the lines not counted yet: the
+  // unfinished last line first, then the blocks from the last one back.
+  function lastUncountedBefore(position) {
+    let result = null;
+    const keep = (start, end) => {
+      if (start >= position) return false;
+      result = { start, end };
+      return true;
+    };
+    if (tail === null && tailStart < store.totalBytes() && tailStart < position) {
+      eachInUnit(unitOf(tailStart, store.totalBytes()), keep);
+    }
+    for (let index = blocks.length - 1; index >= 0 && result === null; index -= 1) {
+      const at = doneOf(index);
+      const limit = limitOf(blocks[index]);
+      if (at !== -1 && at < limit && at < position) eachInUnit(unitOf(at, limit), keep);
+    }
+    return result;
+  }
+
   function nextFrom(position) {
     sync();
     if (pattern === null) return null;
@@ -640,16 +660,8 @@ function createSearch(store) {
   function previousBefore(position) {
     sync();
     if (pattern === null) return null;
-    let result = null;
-    const end = countedEnd();
-    if (position > end) {
-      eachUncounted(end, (start, matchEnd) => {
-        if (start >= position) return false;
-        result = { start, end: matchEnd };
-        return true;
-      });
-      if (result !== null) return result;
-    }
+    let result = lastUncountedBefore(position);
+    if (result !== null) return result;
     const earlier = [];
     eachPart((part) => {
       if (part.start >= position) return false;

@@ -155,7 +155,7 @@ function checkSearch(search, expected, positions, what) {
 
 // ---------------------------------------------------------------- the search
 
-test('the options, as a table', () => {
+test('the options, as a table', { timeout: 10000 }, () => {
   const lines = [
     'f_Toggle= 990, Presc= 1, Cntr= 65\n',
     'f_Toggle= 995, Presc= 2, ZZ zz\n',
@@ -208,7 +208,7 @@ test('the options, as a table', () => {
   assert.notEqual(search.error(), '');
 });
 
-test('against the model: appends, drops, clears and new texts in any order', () => {
+test('against the model: appends, drops, clears and new texts in any order', { timeout: 30000 }, () => {
   const words = ['Toggle', 'toggle', 'ab', 'x_ab', 'äb', 'ÄB', '990,', '99', ' ', ' ', ',', 'Z', 'z'];
   const texts = [
     ['ab', {}], ['toggle', {}], ['AB', {}], ['äb', {}], ['ab', { wholeWord: true }],
@@ -233,11 +233,15 @@ test('against the model: appends, drops, clears and new texts in any order', () 
         search.setOptions(options);
         search.setText(text);
       } else {
+        // A line, or a burst of them that fills a few chunks at once.
         let line = '';
-        const size = Math.floor(next() * 30);
-        for (let k = 0; k < size; k += 1) line += pick(words);
-        if (next() < 0.8) line += '\n';
-        if (next() < 0.05) line = pick(words).repeat(300) + '\n';   // longer than a chunk
+        const lines = next() < 0.15 ? 4 + Math.floor(next() * 12) : 1;
+        for (let n = 0; n < lines; n += 1) {
+          const size = Math.floor(next() * 30);
+          for (let k = 0; k < size; k += 1) line += pick(words);
+          if (next() < 0.8) line += '\n';
+          if (next() < 0.05) line += pick(words).repeat(300) + '\n';   // longer than a chunk
+        }
         const bytes = encoder.encode(line);
         for (let at = 0; at < bytes.length;) {
           const piece = bytes.slice(at, at + 1 + Math.floor(next() * 90));
@@ -269,7 +273,7 @@ test('against the model: appends, drops, clears and new texts in any order', () 
   }
 });
 
-test('a cleared store is searched afresh', () => {
+test('a cleared store is searched afresh', { timeout: 10000 }, () => {
   const store = createScreenStore({ keepBytes: 64 * KiB, chunkBytes: 16 });
   const search = createSearch(store);
   store.append(encoder.encode('f_Toggle=,1000,\nx 1000, 1000, 1000,\n1000,\n'), false);
@@ -294,7 +298,7 @@ function listingStore(lines, options) {
   return store;
 }
 
-test('the find bar\'s steps and count', () => {
+test('the find bar\'s steps and count', { timeout: 10000 }, () => {
   const lines = [];
   for (let n = 0; n < 12; n += 1) lines.push(n % 3 === 0 ? `Cntr= ${n}, hit` : `Cntr= ${n}`);
   const store = listingStore(lines);
@@ -335,7 +339,7 @@ test('the find bar\'s steps and count', () => {
   assert.match(wide.error(), /^Ungültiger regulärer Ausdruck/);
 });
 
-test('the count over a long listing: never negative, and alive while lines are dropped', () => {
+test('the count over a long listing: never negative, and alive while lines are dropped', { timeout: 10000 }, () => {
   const store = createScreenStore({ keepBytes: 4 * KiB, chunkBytes: KiB });
   const search = createSearch(store);
   const steps = createFindSteps(search, { cap: 5 });
@@ -378,7 +382,7 @@ test('the count over a long listing: never negative, and alive while lines are d
   assert.equal(steps.countText(), '1 von 1');
 });
 
-test('the first count is there while the rest is counted in slices', () => {
+test('the first count is there while the rest is counted in slices', { timeout: 10000 }, () => {
   const lines = [];
   for (let n = 0; n < 4000; n += 1) lines.push(`f_Toggle= ${n}, Presc= 1, Cntr= 65, Cntr_preset= 65471, Postsc= 1`);
   const store = createScreenStore({ keepBytes: 1 << 20, chunkBytes: KiB });
