@@ -21,8 +21,9 @@
 // as it comes; a block dropped by the store is let go of with its counts,
 // and a block of which the store dropped the first lines is counted again.
 // The unfinished last line is counted apart, afresh as it grows. A match or
-// line by its index is found from the blocks' counts and a look into one
-// block; the look at the few blocks seen last is kept.
+// line by its index, or by a place, is found from the blocks' counts, a look
+// at one block (its lines with a match, and its matches before each; those
+// of the few blocks seen last are kept) and the matches of one line.
 //
 // Positions are the store's byte positions.
 //
@@ -91,9 +92,10 @@ function createSearch(store) {
   // they are all there.
   let blocks = [];
   let tailStart = 0;       // where the unfinished last line starts
-  let tail = null;         // its matches: { start, end, starts, ends }
+  let tail = null;         // its matches: { start, end, matches }
   let synced = -1;         // the store's length when last taken in
-  const looks = new Map(); // block -> { start, done, starts, ends, lines }
+  const looks = new Map(); // block -> { done, lines, before }
+  let lineLook = null;     // the matches of the line looked at last
 
   // ---------------------------------------------------------- the pattern
 
@@ -424,11 +426,10 @@ function createSearch(store) {
 
   function countTail() {
     const total = store.totalBytes();
-    tail = { start: tailStart, end: total, starts: [], ends: [] };
+    tail = { start: tailStart, end: total, matches: 0 };
     if (pattern === null || tailStart >= total) return;
-    eachInUnit(unitOf(tailStart, total), (start, end) => {
-      tail.starts.push(start);
-      tail.ends.push(end);
+    eachInUnit(unitOf(tailStart, total), () => {
+      tail.matches += 1;
       return true;
     });
   }
@@ -461,8 +462,9 @@ function createSearch(store) {
 
   // ---------------------------------------------------------- what is counted
 
-  // The matches of the counted lines of block `index`, looked at and kept
-  // for a while.
+  // The lines with a match of the counted lines of block `index`, and the
+  // block's matches before each of them, looked at and kept for a while:
+  // { done, lines, before } (so many numbers as lines, not as matches).
   function look(index) {
     const block = blocks[index];
     const kept = looks.get(block);
@@ -471,22 +473,47 @@ function createSearch(store) {
       looks.set(block, kept);
       return kept;
     }
-    const found = { done: block.done, starts: [], ends: [], lines: [] };
+    const lines = [];
+    const before = [];
     const first = firstOf(index);
     const limit = block.done;
+    let matches = 0;
     if (pattern !== null && limit !== null && first !== -1 && limit > first) {
       const unit = limit === stopOf(block) ? unitOfBlock(index) : unitOf(first, limit);
       eachInUnit(unit, (start, end, lineStart) => {
         if (lineStart >= limit) return false;
-        found.starts.push(start);
-        found.ends.push(end);
-        if (found.lines.length === 0 || found.lines[found.lines.length - 1] !== lineStart) found.lines.push(lineStart);
+        if (lines.length === 0 || lines[lines.length - 1] !== lineStart) {
+          lines.push(lineStart);
+          before.push(matches);
+        }
+        matches += 1;
         return true;
       });
     }
+    const found = { done: block.done, lines: Float64Array.from(lines), before: Float64Array.from(before) };
     looks.set(block, found);
     while (looks.size > LOOKS_KEPT) looks.delete(looks.keys().next().value);
     return found;
+  }
+
+  // The matches of the line that starts at `lineStart`: { starts, ends }.
+  function matchesOfLine(lineStart) {
+    const total = store.totalBytes();
+    if (lineLook !== null && lineLook.generation === generation && lineLook.start === lineStart &&
+      (lineLook.end < lineLook.total || lineLook.total === total)) return lineLook;
+    let end = total;
+    store.forEachPiece(lineStart, total, (piece, base) => {
+      const at = piece.indexOf(10);
+      if (at !== -1) end = base + at;
+      return at === -1;
+    });
+    lineLook = { generation, start: lineStart, end, total, starts: [], ends: [] };
+    eachInUnit(unitOf(lineStart, end), (from, to) => {
+      lineLook.starts.push(from);
+      lineLook.ends.push(to);
+      return true;
+    });
+    return lineLook;
   }
 
   // Calls visit(part) for the counted parts in order, each { matches,
@@ -505,8 +532,8 @@ function createSearch(store) {
       part.index = index;
       if (visit(part) === false) return;
     }
-    if (tail !== null && tail.starts.length > 0) {
-      part.matches = tail.starts.length;
+    if (tail !== null && tail.matches > 0) {
+      part.matches = tail.matches;
       part.lines = 1;
       part.start = tail.start;
       part.reach = tail.end;
@@ -517,20 +544,7 @@ function createSearch(store) {
 
   function lookAt(part) {
     if (part.index >= 0) return look(part.index);
-    return { starts: tail.starts, ends: tail.ends, lines: [tail.start] };
-  }
-
-  // Where the counting has come to: all matches before it are counted.
-  function countedEnd() {
-    if (pattern === null || tail !== null || done()) return Infinity;
-    let end = store.keptStart();
-    for (let index = 0; index < blocks.length; index += 1) {
-      const at = doneOf(index);
-      if (at === -1) break;
-      if (at < limitOf(blocks[index])) return at;
-      end = at;
-    }
-    return end;
+    return { lines: [tail.start], before: [0] };
   }
 
   // The number of values at the start of a sorted list that pass `test`.
@@ -557,46 +571,123 @@ function createSearch(store) {
     return sum;
   }
 
-  // The index-th of the matches (key 'starts' or 'ends', size 'matches')
-  // or of the lines ('lines', 'lines').
-  function byIndex(index, key, size) {
+  // The index-th match (key 'starts' or 'ends').
+  function matchByIndex(index, key) {
     let rest = index;
     let found;
     eachPart((part) => {
-      if (rest < part[size]) {
-        found = lookAt(part)[key][rest];
-        return false;
+      if (rest >= part.matches) {
+        rest -= part.matches;
+        return true;
       }
-      rest -= part[size];
-      return true;
+      const { lines, before } = lookAt(part);
+      const line = passing(before, (matches) => matches <= rest) - 1;
+      found = matchesOfLine(lines[line])[key][rest - before[line]];
+      return false;
     });
     return found;
   }
 
-  // How many of the matches or lines pass `test`: a test that passes for
-  // those before `position` and then for none.
-  function before(position, key, size, test) {
+  function lineByIndex(index) {
+    let rest = index;
+    let found;
+    eachPart((part) => {
+      if (rest >= part.lines) {
+        rest -= part.lines;
+        return true;
+      }
+      found = lookAt(part).lines[rest];
+      return false;
+    });
+    return found;
+  }
+
+  // The matches before `position` by `key` ('starts': those that start
+  // before it, 'ends': those that end at or before it).
+  function matchesBefore(position, key) {
+    const test = key === 'starts' ? (value) => value < position : (value) => value <= position;
     let sum = 0;
     eachPart((part) => {
-      if (part.reach <= position) sum += part[size];
-      else if (part.start <= position) sum += passing(lookAt(part)[key], test);
-      else return false;
+      if (part.reach <= position) sum += part.matches;
+      else if (part.start <= position) {
+        const { lines, before } = lookAt(part);
+        const line = passing(lines, (start) => start <= position) - 1;
+        if (line >= 0) sum += before[line] + passing(matchesOfLine(lines[line])[key], test);
+      } else return false;
       return true;
     });
     return sum;
   }
 
   function firstFrom(position) {
-    return before(position, 'ends', 'matches', (end) => end <= position);
+    return matchesBefore(position, 'ends');
   }
 
   function lineFrom(position) {
-    return before(position, 'lines', 'lines', (start) => start <= position);
+    let sum = 0;
+    eachPart((part) => {
+      if (part.reach <= position) sum += part.lines;
+      else if (part.start <= position) sum += passing(lookAt(part).lines, (start) => start <= position);
+      else return false;
+      return true;
+    });
+    return sum;
   }
 
   function rank(position) {
     if (position > countedEnd()) return -1;
-    return before(position, 'starts', 'matches', (start) => start < position);
+    return matchesBefore(position, 'starts');
+  }
+
+  // The first counted match that starts at or after `from`, or null.
+  function countedFrom(from) {
+    let result = null;
+    eachPart((part) => {
+      if (part.reach <= from) return true;
+      const { lines } = lookAt(part);
+      for (let line = Math.max(0, passing(lines, (start) => start <= from) - 1); line < lines.length; line += 1) {
+        const { starts, ends } = matchesOfLine(lines[line]);
+        const at = passing(starts, (start) => start < from);
+        if (at < starts.length) {
+          result = { start: starts[at], end: ends[at] };
+          return false;
+        }
+      }
+      return true;
+    });
+    return result;
+  }
+
+  // The last counted match that starts before `position`, or null.
+  function countedBefore(position) {
+    const earlier = [];
+    eachPart((part) => {
+      if (part.start >= position) return false;
+      earlier.push({ ...part });
+      return true;
+    });
+    for (let k = earlier.length - 1; k >= 0; k -= 1) {
+      const { lines } = lookAt(earlier[k]);
+      for (let line = passing(lines, (start) => start < position) - 1; line >= 0; line -= 1) {
+        const { starts, ends } = matchesOfLine(lines[line]);
+        const at = passing(starts, (start) => start < position);
+        if (at > 0) return { start: starts[at - 1], end: ends[at - 1] };
+      }
+    }
+    return null;
+  }
+
+  // Where the counting has come to: all matches before it are counted.
+  function countedEnd() {
+    if (pattern === null || tail !== null || done()) return Infinity;
+    let end = store.keptStart();
+    for (let index = 0; index < blocks.length; index += 1) {
+      const at = doneOf(index);
+      if (at === -1) break;
+      if (at < limitOf(blocks[index])) return at;
+      end = at;
+    }
+    return end;
   }
 
   // ---------------------------------------------------------- all that is kept
@@ -640,14 +731,7 @@ function createSearch(store) {
     sync();
     if (pattern === null) return null;
     const from = Math.max(position, store.keptStart());
-    let result = null;
-    eachPart((part) => {
-      if (part.reach <= from) return true;
-      const found = lookAt(part);
-      const at = passing(found.starts, (start) => start < from);
-      if (at < found.starts.length) result = { start: found.starts[at], end: found.ends[at] };
-      return result === null;
-    });
+    let result = countedFrom(from);
     if (result !== null) return result;
     eachUncounted(Math.max(countedEnd(), lineStartOf(from)), (start, end) => {
       if (start < from) return true;
@@ -660,20 +744,7 @@ function createSearch(store) {
   function previousBefore(position) {
     sync();
     if (pattern === null) return null;
-    let result = lastUncountedBefore(position);
-    if (result !== null) return result;
-    const earlier = [];
-    eachPart((part) => {
-      if (part.start >= position) return false;
-      earlier.push({ ...part });
-      return true;
-    });
-    for (let k = earlier.length - 1; k >= 0 && result === null; k -= 1) {
-      const found = lookAt(earlier[k]);
-      const at = passing(found.starts, (start) => start < position);
-      if (at > 0) result = { start: found.starts[at - 1], end: found.ends[at - 1] };
-    }
-    return result;
+    return lastUncountedBefore(position) || countedBefore(position);
   }
 
   return Object.freeze({
@@ -690,11 +761,11 @@ function createSearch(store) {
     done: () => { sync(); return done(); },
     prepare,
     count: () => { sync(); return count(); },
-    matchStart: (index) => { sync(); return byIndex(index, 'starts', 'matches'); },
-    matchEnd: (index) => { sync(); return byIndex(index, 'ends', 'matches'); },
+    matchStart: (index) => { sync(); return matchByIndex(index, 'starts'); },
+    matchEnd: (index) => { sync(); return matchByIndex(index, 'ends'); },
     firstFrom: (position) => { sync(); return firstFrom(position); },
     lineCount: () => { sync(); return lineCount(); },
-    lineStart: (index) => { sync(); return byIndex(index, 'lines', 'lines'); },
+    lineStart: (index) => { sync(); return lineByIndex(index); },
     lineFrom: (position) => { sync(); return lineFrom(position); },
     rank: (position) => { sync(); return rank(position); },
     nextFrom,
