@@ -11,8 +11,8 @@
 //   renderer.requestDraw()      draws at the next frame
 //   renderer.draw()             draws now
 //   renderer.setMarks(search, current)
-//                               marks the matches of `search`, and match
-//                               `current` above them
+//                               marks the matches of `search`, and the
+//                               one that starts at `current` above them
 //   renderer.positionAt(x, y)   the byte nearest the place (client pixels)
 //   renderer.lineHeight()       a row's height in pixels
 import { offsetAtColumn, rowText } from '../console/row_layout.js';
@@ -67,13 +67,11 @@ export function createRenderer(parts) {
   // The marks in [from, to): [start, end, class name], in order.
   function marksIn(from, to) {
     const found = [];
-    if (marks && marks.length() > 0) {
-      const length = marks.length();
-      for (let index = marks.firstFrom(from); index < marks.count(); index += 1) {
-        const start = marks.matchStart(index);
-        if (start >= to) break;
-        found.push([start, start + length, index === current ? 'match current' : 'match']);
-      }
+    const count = marks ? marks.count() : 0;
+    for (let index = count > 0 ? marks.firstFrom(from) : 0; index < count; index += 1) {
+      const start = marks.matchStart(index);
+      if (start >= to) break;
+      found.push([start, marks.matchEnd(index), start === current ? 'match current' : 'match']);
     }
     return found;
   }
