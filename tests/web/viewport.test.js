@@ -6,7 +6,7 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import { createScreenStore } from '../../web/console/screen_store.js';
 import { createSearch } from '../../web/console/search.js';
-import { createViewport, everyLine, matchingLines } from '../../web/console/viewport.js';
+import { DIALOGUE_LINES, createViewport, everyLine, matchingLines } from '../../web/console/viewport.js';
 import { random } from './model_tools.js';
 
 const encoder = new TextEncoder();
@@ -81,14 +81,16 @@ test('the line being typed is the last line of every line, and a full row puts t
 // line at the top, and whether the view follows the end. `kept` is the
 // store's first kept line: what is dropped is the store's to say. While
 // the program waits, `dialogue` is where it last read (else -1): with the
-// filter on, the lines from the one that holds it on are shown too.
+// filter on, the lines from the one that holds it on are shown too, the
+// last DIALOGUE_LINES at most.
 function createModel() {
   return { text: '', top: 0, following: true, dropped: false, rows: 4, filter: false, dialogue: -1 };
 }
 
 function shownLines(model, kept) {
   const lines = model.text.split('\n');
-  const said = model.dialogue < 0 ? Infinity : model.text.slice(0, model.dialogue).split('\n').length - 1;
+  const said = model.dialogue < 0 ? Infinity :
+    Math.max(model.text.slice(0, model.dialogue).split('\n').length - 1, lines.length - DIALOGUE_LINES);
   const numbers = [];
   for (let n = kept; n < lines.length; n += 1) {
     if (!model.filter || lines[n].includes('x') || n >= said) numbers.push(n);

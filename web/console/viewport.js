@@ -22,7 +22,8 @@
 //                              dialogueFrom() is a position (not -1), every
 //                              line from the one that holds it on: what was
 //                              said since the program last read, kept in
-//                              sight below the matches while it waits
+//                              sight below the matches while it waits (of a
+//                              long reply, a listing, its last DIALOGUE_LINES)
 //   const viewport = createViewport({ store, editing, changed });
 //     editing()                the line being typed, as shown, or null
 //     changed()                called when the viewport moved
@@ -46,6 +47,10 @@
 //                              since it last moved
 import { rowEnd, rowText } from './row_layout.js';
 
+// The most lines of the dialogue shown below the matches: an answer, the
+// reply to it and the next question fit; of a listing, its end does.
+export const DIALOGUE_LINES = 12;
+
 export function everyLine(store) {
   return Object.freeze({
     every: true,
@@ -62,7 +67,7 @@ export function matchingLines(store, search, dialogueFrom) {
   function dialogue() {
     const from = dialogueFrom ? dialogueFrom() : -1;
     if (from < 0) return null;
-    const line = store.lineAt(Math.max(from, store.keptStart()));
+    const line = Math.max(store.lineAt(Math.max(from, store.keptStart())), store.totalLines() - DIALOGUE_LINES + 1);
     const start = store.lineStart(line);
     return { line, start, matches: start > 0 ? search.lineFrom(start - 1) : 0 };
   }
