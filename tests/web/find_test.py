@@ -127,9 +127,11 @@ def check_steps_past_the_cap(run):
                      f"the capped count, not {find(browser)['count']!r}")
     browser.press((Keys.SHIFT, Keys.ENTER))
     state = find(browser)
-    assert state["count"] == "589.824 von 100.000+", f"Shift-Enter from the first: {state['count']!r}"
     assert state["rows"][state["row"]] == LONG_LISTING_LAST.rstrip("\n"), \
-        f"not the last line: {state['rows'][state['row']]!r}"
+        f"Shift-Enter from the first: not the last line, {state}"
+    # Its number, once the counting has come so far ("?" until then).
+    browser.wait_for(lambda: find(browser)["count"] == "589.824 von 100.000+", 20,
+                     f"the last match's number, not {find(browser)['count']!r}")
     browser.press(Keys.ENTER)
     assert find(browser)["count"] == "1 von 100.000+", "Enter from the last: no wrap to the first"
     browser.press((Keys.SHIFT, Keys.ENTER))

@@ -74,7 +74,7 @@ export function createFindBar({ store, viewport, renderer, page, focusKeys, dial
   // The match made current: marked, and shown about the middle of the
   // view; with `stay`, the view moves only when it is out of sight.
   function show(match, stay) {
-    renderer.setMarks(search, match !== null ? match.start : -1);
+    renderer.setMarks(search, match);
     if (match !== null && !(stay && inSight(match.start))) viewport.showPosition(match.start);
     showCount();
   }
@@ -115,7 +115,7 @@ export function createFindBar({ store, viewport, renderer, page, focusKeys, dial
     filter.checked = false;
     search.setText('');
     applyFilter();
-    renderer.setMarks(null, -1);
+    renderer.setMarks(null, null);
     showCount();
     focusKeys();
   }
@@ -134,7 +134,7 @@ export function createFindBar({ store, viewport, renderer, page, focusKeys, dial
   // match of the old one current.
   function forget() {
     search.update();
-    if (!bar.hidden) renderer.setMarks(search, -1);
+    if (!bar.hidden) renderer.setMarks(search, null);
     showCount();
   }
 

@@ -12,7 +12,8 @@
 //   renderer.draw()             draws now
 //   renderer.setMarks(search, current)
 //                               marks the matches of `search`, and the
-//                               one that starts at `current` above them
+//                               match `current` ({ start, end } or null)
+//                               above them
 //   renderer.positionAt(x, y)   the byte nearest the place (client pixels)
 //   renderer.lineHeight()       a row's height in pixels
 import { offsetAtColumn, rowText } from '../console/row_layout.js';
@@ -27,7 +28,7 @@ export function createRenderer(parts) {
   const { box, spacer, rows, store, viewport, selection, drawn: afterDraw } = parts;
 
   let marks = null;
-  let current = -1;
+  let current = null;
   let ownScrollTop = -1;
   let unit = 1;
   let drawPending = false;
@@ -71,7 +72,13 @@ export function createRenderer(parts) {
     for (let index = count > 0 ? marks.firstFrom(from) : 0; index < count; index += 1) {
       const start = marks.matchStart(index);
       if (start >= to) break;
-      found.push([start, marks.matchEnd(index), start === current ? 'match current' : 'match']);
+      if (current === null || start !== current.start) found.push([start, marks.matchEnd(index), 'match']);
+    }
+    // The current match, counted yet or not.
+    if (marks && current !== null && current.start < to && current.end > from) {
+      let at = 0;
+      while (at < found.length && found[at][0] < current.start) at += 1;
+      found.splice(at, 0, [current.start, current.end, 'match current']);
     }
     return found;
   }
@@ -201,7 +208,7 @@ export function createRenderer(parts) {
   return Object.freeze({
     requestDraw,
     draw,
-    setMarks: (search, index) => { marks = search; current = index; requestDraw(); },
+    setMarks: (search, match) => { marks = search; current = match; requestDraw(); },
     positionAt,
     lineHeight: () => geometry.lineHeight,
   });
