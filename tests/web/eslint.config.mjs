@@ -25,7 +25,7 @@ export default [
     languageOptions: { globals: globals.browser },
   },
   {
-    files: ['tests/**/*.js', 'harness/**/*.js', '**/*.mjs'],
+    files: ['tests/**/*.js', 'harness/**/*.js', 'bench/**/*.js', '**/*.mjs'],
     languageOptions: { globals: globals.node },
   },
 ];

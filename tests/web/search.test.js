@@ -1,108 +1,423 @@
-// The find over the screen store: matches across chunks, in either case,
-// kept up to date as output comes and goes.
+// The find over the screen store, against a plain model: the kept screen as
+// a list of lines, in each of which the matches are found by the rules of
+// the find. And the find bar's steps and count over it.
 import test from 'node:test';
-import assert from 'node:assert';
+import assert from 'node:assert/strict';
 import { createScreenStore } from '../../web/console/screen_store.js';
 import { createSearch } from '../../web/console/search.js';
+import { createFindSteps } from '../../web/console/find_steps.js';
+import { matchingLines } from '../../web/console/viewport.js';
+import { random } from './model_tools.js';
 
 const encoder = new TextEncoder();
+const KiB = 1024;
+const WORD = /[\p{L}\p{N}_]/u;
 
-// The lines appended a few bytes at a time into chunks of 16 bytes: many
-// matches straddle two chunks, and those with a character beyond ASCII
-// are searched byte by byte.
-function storeWith(lines) {
-  const store = createScreenStore({ keepBytes: 1 << 20, chunkBytes: 16 });
-  const bytes = encoder.encode(lines.join(''));
-  for (let at = 0; at < bytes.length; at += 5) store.append(bytes.subarray(at, at + 5), false);
-  return store;
+// ---------------------------------------------------------------- the model
+
+// A line's text and the byte offset of each of its characters (and of its
+// end); an unfinished character at the end of a line is one U+FFFD.
+function decoded(bytes) {
+  let lead = bytes.length;
+  while (lead > 0 && lead > bytes.length - 3 && (bytes[lead - 1] & 0xc0) === 0x80) lead -= 1;
+  lead -= 1;
+  let whole = bytes.length;
+  if (lead >= 0 && bytes[lead] >= 0xc0) {
+    const size = bytes[lead] >= 0xf0 ? 4 : bytes[lead] >= 0xe0 ? 3 : 2;
+    if (bytes.length - lead < size) whole = lead;
+  }
+  const text = new TextDecoder().decode(bytes.subarray(0, whole));
+  const offsets = [];
+  let at = 0;
+  for (const character of text) {
+    offsets.push(at);
+    if (character.length === 2) offsets.push(at);
+    at += encoder.encode(character).length;
+  }
+  if (whole < bytes.length) {
+    offsets.push(whole);
+    return { text: text + '\ufffd', offsets: [...offsets, bytes.length] };
+  }
+  return { text, offsets: [...offsets, bytes.length] };
 }
 
-function starts(search) {
+// The matches of a line, as string indices: [start, end] pairs.
+function lineMatches(line, text, settings) {
   const found = [];
-  for (let i = 0; i < search.count(); i += 1) found.push(search.matchStart(i));
+  if (text === '') return found;
+  if (settings.regex) {
+    const expression = new RegExp(text, 'gu' + (settings.ignoreCase ? 'i' : ''));
+    for (let at = 0; at <= line.length;) {
+      expression.lastIndex = at;
+      const match = expression.exec(line);
+      if (match === null) break;
+      const end = match.index + match[0].length;
+      const word = !settings.wholeWord || ((match.index === 0 || !WORD.test(line[match.index - 1])) &&
+        (end === line.length || !WORD.test(line[end])));
+      if (match[0].length > 0 && word) {
+        found.push([match.index, end]);
+        at = end;
+      } else at = match.index + 1;
+    }
+    return found;
+  }
+  const fold = (value) => (settings.ignoreCase ? value.toLowerCase() : value);
+  const wanted = fold(text);
+  const shown = fold(line);
+  for (let at = 0; at + wanted.length <= shown.length;) {
+    const end = at + wanted.length;
+    const word = !settings.wholeWord || ((at === 0 || !WORD.test(line[at - 1])) &&
+      (end === line.length || !WORD.test(line[end])));
+    if (shown.startsWith(wanted, at) && word) {
+      found.push([at, end]);
+      at = end;
+    } else at += 1;
+  }
   return found;
 }
 
-function lineStarts(search) {
+// The matches of the kept bytes: { starts, ends, lines } in byte positions.
+function modelMatches(bytes, keptStart, text, settings) {
+  const result = { starts: [], ends: [], lines: [] };
+  let start = keptStart;
+  while (start <= bytes.length) {
+    let end = bytes.indexOf(10, start);
+    if (end === -1) end = bytes.length;
+    const line = decoded(bytes.subarray(start, end));
+    const found = lineMatches(line.text, text, settings);
+    for (const [from, to] of found) {
+      result.starts.push(start + line.offsets[from]);
+      result.ends.push(start + line.offsets[to]);
+    }
+    if (found.length > 0) result.lines.push(start);
+    if (end === bytes.length) break;
+    start = end + 1;
+  }
+  return result;
+}
+
+// The store's bytes since its last clear, from the model's own record.
+function storeBytes(appended) {
+  const whole = new Uint8Array(appended.reduce((sum, piece) => sum + piece.length, 0));
+  let at = 0;
+  for (const piece of appended) {
+    whole.set(piece, at);
+    at += piece.length;
+  }
+  return whole;
+}
+
+function firstAtLeast(list, value) {
+  const at = list.findIndex((item) => item >= value);
+  return at === -1 ? list.length : at;
+}
+
+function listOf(size, get) {
   const found = [];
-  for (let i = 0; i < search.lineCount(); i += 1) found.push(search.lineStart(i));
+  for (let i = 0; i < size; i += 1) found.push(get(i));
   return found;
 }
 
-test('matches, their lines, and the case rule', () => {
-  const store = storeWith(['f_Toggle=,1000, Presc.=,1\n', 'f_Toggle=,100, Presc.=,2\n',
-    'F_TOGGLE= 1000, Presc=,4\n', 'aaaa\n', 'Grüße 1000, AA\n']);
-  const cases = [
-    // text, match starts, line starts
-    ['1000,', [10, 61, 89], [0, 51, 81]],
-    ['f_toggle', [0, 26, 51], [0, 26, 51]],
-    ['F_TOGGLE', [51], [51]],
-    ['Presc=', [67], [51]],
-    ['aa', [76, 78, 95], [76, 81]],    // not overlapping
-    ['', [], []],
-    ['nowhere', [], []],
-    ['1\n', [24], [0]],
-    ['grüße', [81], [81]],             // in a chunk with bytes beyond ASCII
-    ['ü', [83], [81]],
-    ['1000, a', [89], [81]],
-    ['F_TOGGLE=,', [], []],           // capitals only as typed
+// Everything the search says once it has counted all, and what it finds
+// while it has not.
+function checkSearch(search, expected, positions, what) {
+  const count = search.count();
+  if (search.done()) {
+    assert.equal(count, expected.starts.length, `${what}: count`);
+    assert.deepEqual(listOf(count, search.matchStart), expected.starts, `${what}: match starts`);
+    assert.deepEqual(listOf(count, search.matchEnd), expected.ends, `${what}: match ends`);
+    assert.deepEqual(listOf(search.lineCount(), search.lineStart), expected.lines, `${what}: lines`);
+  } else {
+    assert.ok(count <= expected.starts.length, `${what}: ${count} counted of ${expected.starts.length}`);
+    assert.deepEqual(listOf(count, search.matchStart), expected.starts.slice(0, count), `${what}: counted starts`);
+  }
+  for (const position of positions) {
+    const next = firstAtLeast(expected.starts, position);
+    const found = search.nextFrom(position);
+    assert.deepEqual(found, next < expected.starts.length ?
+      { start: expected.starts[next], end: expected.ends[next] } : null, `${what}: next from ${position}`);
+    const previous = search.previousBefore(position);
+    assert.deepEqual(previous, next > 0 ? { start: expected.starts[next - 1], end: expected.ends[next - 1] } : null,
+      `${what}: previous before ${position}`);
+    const rank = search.rank(position);
+    assert.ok(rank === -1 || rank === next, `${what}: rank of ${position}: ${rank}, not ${next}`);
+    if (search.done()) {
+      assert.equal(rank, next, `${what}: rank of ${position}`);
+      assert.equal(search.lineFrom(position), expected.lines.filter((start) => start <= position).length,
+        `${what}: line from ${position}`);
+      assert.equal(search.firstFrom(position), expected.ends.filter((end) => end <= position).length,
+        `${what}: first from ${position}`);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- the search
+
+test('the options, as a table', { timeout: 10000 }, () => {
+  const lines = [
+    'f_Toggle= 990, Presc= 1, Cntr= 65\n',
+    'f_Toggle= 995, Presc= 2, ZZ zz\n',
+    'f_toggle= 1000, Äpfel äpfel ÄPFEL\n',
+    'TOGGLE toggled x_toggle toggle\n',
   ];
+  const store = createScreenStore({ keepBytes: 64 * KiB, chunkBytes: 16 });
+  for (const line of lines) {
+    const bytes = encoder.encode(line);
+    for (let at = 0; at < bytes.length; at += 7) store.append(bytes.subarray(at, at + 7), false);
+  }
+  const all = storeBytes([store.bytes(0, store.totalBytes())]);
   const search = createSearch(store);
-  for (const [text, matches, lines] of cases) {
+  const cases = [
+    // text, options, the settings the model matches by, matches (for a look)
+    ['f_Toggle', {}, { ignoreCase: false }, 2],                       // capitals: exact
+    ['f_toggle', {}, { ignoreCase: true }, 3],                        // none: either case
+    ['toggle', { caseMode: 'exact' }, { ignoreCase: false }, 4],
+    ['Toggle', { caseMode: 'ignore' }, { ignoreCase: true }, 7],
+    ['zz', {}, { ignoreCase: true }, 2],                              // Z folds too
+    ['äpfel', {}, { ignoreCase: true }, 3],                           // beyond ASCII
+    ['Äpfel', {}, { ignoreCase: false }, 1],
+    ['toggle', { wholeWord: true }, { ignoreCase: true, wholeWord: true }, 2],
+    ['f', {}, { ignoreCase: true }, 6],                               // a match at the first kept byte
+    ['f_Toggle= 99[0-9],', { regex: true }, { regex: true, ignoreCase: false }, 2],
+    ['\\d+$', { regex: true }, { regex: true, ignoreCase: true }, 1],  // $: the line's end
+    ['^t\\w+', { regex: true }, { regex: true, ignoreCase: true }, 1], // ^: each line's start
+    ['\\S+ \\S+', { regex: true }, { regex: true, ignoreCase: true }, 10], // \S is no capital
+    ['p\\w*', { regex: true, wholeWord: true }, { regex: true, ignoreCase: true, wholeWord: true }, 2],
+    ['1\n', {}, { ignoreCase: true }, 0],                            // never across a line end
+    ['x*', { regex: true }, { regex: true, ignoreCase: true }, 1],   // empty matches count for none
+  ];
+  for (const [text, options, settings, size] of cases) {
+    search.setOptions(options);
     search.setText(text);
-    assert.deepStrictEqual(starts(search), matches, text);
-    assert.deepStrictEqual(lineStarts(search), lines, text);
+    assert.equal(search.error(), '', text);
+    search.work(1000);
+    const expected = modelMatches(all, 0, text, settings);
+    assert.equal(expected.starts.length, size, `the model's ${text}`);
+    checkSearch(search, expected, [0, 1, 40, 77, all.length], `${text} ${JSON.stringify(options)}`);
+  }
+  search.setOptions({ regex: true });
+  search.setText('99[0-');
+  assert.match(search.error(), /^Ungültiger regulärer Ausdruck: ./);
+  assert.equal(search.active(), false);
+  assert.equal(search.count(), 0);
+  assert.equal(search.nextFrom(0), null);
+  search.setText('a)(b');   // valid once put inside a word's bounds: still an error
+  search.setOptions({ regex: true, wholeWord: true });
+  assert.notEqual(search.error(), '');
+});
+
+test('against the model: appends, drops, clears and new texts in any order', { timeout: 30000 }, () => {
+  const words = ['Toggle', 'toggle', 'ab', 'x_ab', 'äb', 'ÄB', '990,', '99', ' ', ' ', ',', 'Z', 'z'];
+  const texts = [
+    ['ab', {}], ['toggle', {}], ['AB', {}], ['äb', {}], ['ab', { wholeWord: true }],
+    ['9+,?', { regex: true }], ['^\\w+', { regex: true }], ['z', {}], ['Z', { caseMode: 'exact' }],
+  ];
+  for (let seed = 1; seed <= 12; seed += 1) {
+    const next = random(seed);
+    const pick = (list) => list[Math.floor(next() * list.length)];
+    const store = createScreenStore({ keepBytes: 3 * KiB + Math.floor(next() * KiB), chunkBytes: KiB });
+    const search = createSearch(store);
+    let appended = [];
+    let [text, options] = pick(texts);
+    search.setOptions(options);
+    search.setText(text);
+    for (let round = 0; round < 150; round += 1) {
+      const action = next();
+      if (action < 0.02) {
+        store.clear();
+        appended = [];
+      } else if (action < 0.07) {
+        [text, options] = pick(texts);
+        search.setOptions(options);
+        search.setText(text);
+      } else {
+        // A line, or a burst of them that fills a few chunks at once.
+        let line = '';
+        const lines = next() < 0.15 ? 4 + Math.floor(next() * 12) : 1;
+        for (let n = 0; n < lines; n += 1) {
+          const size = Math.floor(next() * 30);
+          for (let k = 0; k < size; k += 1) line += pick(words);
+          if (next() < 0.8) line += '\n';
+          if (next() < 0.05) line += pick(words).repeat(300) + '\n';   // longer than a chunk
+        }
+        const bytes = encoder.encode(line);
+        for (let at = 0; at < bytes.length;) {
+          const piece = bytes.slice(at, at + 1 + Math.floor(next() * 90));
+          store.append(piece, next() < 0.2);
+          appended.push(piece);
+          at += piece.length;
+        }
+      }
+      const ignoreCase = options.caseMode === 'ignore' ||
+        (options.caseMode !== 'exact' && text === text.toLowerCase());
+      const settings = { ...options, ignoreCase };
+      const all = storeBytes(appended);
+      const expected = modelMatches(all, store.keptStart(), text, settings);
+      const positions = [store.keptStart(), store.totalBytes(), store.totalBytes() + 5];
+      for (let k = 0; k < 4; k += 1) {
+        positions.push(store.keptStart() + Math.floor(next() * (store.totalBytes() - store.keptStart() + 1)));
+      }
+      const what = `seed ${seed}, round ${round}, ${JSON.stringify(text)} ${JSON.stringify(options)}`;
+      if (next() < 0.3) {
+        search.work(0);   // a slice at most: part of it is counted
+        checkSearch(search, expected, positions, what + ' (in part)');
+      }
+      if (next() < 0.7) {
+        search.work(1000);
+        assert.ok(search.done(), `${what}: not done`);
+        checkSearch(search, expected, positions, what);
+      }
+    }
   }
 });
 
-test('output that comes later is searched, dropped lines are let go', () => {
-  const store = createScreenStore({ keepBytes: 64, chunkBytes: 16 });
+test('a cleared store is searched afresh', { timeout: 10000 }, () => {
+  const store = createScreenStore({ keepBytes: 64 * KiB, chunkBytes: 16 });
   const search = createSearch(store);
-  search.setText('x1');
-  store.append(encoder.encode('ax'), false);
-  search.update();
-  assert.strictEqual(search.count(), 0);
-  store.append(encoder.encode('1 x1\n'), false);   // one match split between two appends
-  search.update();
-  assert.deepStrictEqual(starts(search), [1, 4]);
-  for (let i = 0; i < 20; i += 1) store.append(encoder.encode('line x1\n'), false);
-  search.update();
-  assert.ok(store.keptStart() > 0);
-  assert.ok(starts(search).every((start) => start >= store.keptStart()));
-  assert.strictEqual(search.count(), (store.totalBytes() - store.keptStart()) / 8);
-  assert.strictEqual(search.firstFrom(0), 0);
-  assert.strictEqual(search.matchStart(search.firstFrom(store.totalBytes() - 3)),
-    store.totalBytes() - 3);
-  assert.strictEqual(search.firstFrom(store.totalBytes()), search.count());
-  assert.strictEqual(search.lineStart(search.lineFrom(store.keptStart())), store.keptStart() + 8);
-});
-
-test('at most maxMatches are held', () => {
-  const store = storeWith(['ab ab ab ab\n']);
-  const search = createSearch(store, { maxMatches: 3 });
-  search.setText('ab');
-  assert.deepStrictEqual(starts(search), [0, 3, 6]);
-  assert.strictEqual(search.complete(), false);
-  search.setText('ab ab ab');
-  assert.strictEqual(search.complete(), true);
-});
-
-test('a cleared store is searched afresh', () => {
-  // The old screen held more matches, at other places, and chunks of the
-  // same length at the same positions as the new one.
-  const store = storeWith(['f_Toggle=,1000,\n', 'x 1000, 1000, 1000,\n', '1000,\n']);
-  const search = createSearch(store);
+  store.append(encoder.encode('f_Toggle=,1000,\nx 1000, 1000, 1000,\n1000,\n'), false);
   search.setText('1000,');
   search.prepare();
-  assert.strictEqual(search.count(), 5);
+  search.work(1000);
+  assert.equal(search.count(), 5);
+  const before = search.generation();
   store.clear();
-  const fresh = ['f_Toggle=,2000,\n', 'x 2000, 2000, 1000,\n', '2000,\n'];
-  const bytes = encoder.encode(fresh.join(''));
-  for (let at = 0; at < bytes.length; at += 5) store.append(bytes.subarray(at, at + 5), false);
+  store.append(encoder.encode('f_Toggle=,2000,\nx 2000, 2000, 1000,\n2000,\n'), false);
+  search.work(1000);
+  assert.notEqual(search.generation(), before);
+  assert.deepEqual(listOf(search.count(), search.matchStart), [30]);
+  assert.deepEqual(listOf(search.lineCount(), search.lineStart), [16]);
+});
+
+// ---------------------------------------------------------------- the steps
+
+function listingStore(lines, options) {
+  const store = createScreenStore(options || { keepBytes: 64 * KiB, chunkBytes: KiB });
+  for (const line of lines) store.append(encoder.encode(line + '\n'), false);
+  return store;
+}
+
+test('the find bar\'s steps and count', { timeout: 10000 }, () => {
+  const lines = [];
+  for (let n = 0; n < 12; n += 1) lines.push(n % 3 === 0 ? `Cntr= ${n}, hit` : `Cntr= ${n}`);
+  const store = listingStore(lines);
+  const search = createSearch(store);
+  const steps = createFindSteps(search, { cap: 3 });
+  assert.equal(steps.countText(), '');
+  const starts = [];
+  for (let n = 0, at = 0; n < lines.length; at += lines[n].length + 1, n += 1) {
+    if (lines[n].includes('hit')) starts.push(at + lines[n].indexOf('hit'));
+  }
+  // From a place: the first match at or after it; past the last, the first.
+  assert.equal(steps.setText('hit', starts[1]).start, starts[1]);
+  assert.equal(steps.countText(), '2 von 3+');    // capped, with its "+"
+  assert.equal(steps.goFrom(starts[1] + 1).start, starts[2]);
+  assert.equal(steps.goFrom(store.totalBytes()).start, starts[0]);
+  // Steps wrap both ways.
+  const seen = [];
+  for (let k = 0; k < 5; k += 1) seen.push(steps.step(1).start);
+  assert.deepEqual(seen, [starts[1], starts[2], starts[3], starts[0], starts[1]]);
+  seen.length = 0;
+  for (let k = 0; k < 3; k += 1) seen.push(steps.step(-1).start);
+  assert.deepEqual(seen, [starts[0], starts[3], starts[2]]);
+  assert.equal(steps.countText(), '3 von 3+');
+  steps.step(1);
+  assert.equal(steps.countText(), '4 von 3+');   // the number as it is, past the cap too
+
+  const wide = createFindSteps(search, { cap: 10 });
+  wide.setText('hit', 0);
+  assert.equal(wide.countText(), '1 von 4');
+  wide.setText('nowhere', 0);
+  assert.equal(wide.current(), null);
+  assert.equal(wide.countText(), 'keine Treffer');
+  wide.setText('', 0);
+  assert.equal(wide.countText(), '');
+  wide.setOptions({ regex: true }, 0);
+  wide.setText('hit(', 0);
+  assert.equal(wide.countText(), '');
+  assert.match(wide.error(), /^Ungültiger regulärer Ausdruck/);
+});
+
+test('the count over a long listing: never negative, and alive while lines are dropped', { timeout: 10000 }, () => {
+  const store = createScreenStore({ keepBytes: 4 * KiB, chunkBytes: KiB });
+  const search = createSearch(store);
+  const steps = createFindSteps(search, { cap: 5 });
+  const line = (n) => `f_Toggle= ${n}, Cntr= ${n % 7}\n`;
+  let n = 0;
+  for (; n < 100; n += 1) store.append(encoder.encode(line(n)), false);
+  steps.setText('Cntr', 0);
+  assert.match(steps.countText(), /^1 von 5\+$/);
+  // The listing goes on: every kept line holds the text, the early ones
+  // (and the current match) are dropped.
+  for (; n < 3000; n += 1) {
+    store.append(encoder.encode(line(n)), false);
+    if (n % 50 === 0) {
+      search.update();
+      const shown = steps.countText();
+      assert.match(shown, /^(– |\d[\d.]* |\? )von 5\+$/, `line ${n}: ${shown}`);
+    }
+  }
+  search.work(1000);
+  const kept = store.totalLines() - store.droppedLines();
+  assert.equal(search.count(), kept);
+  assert.equal(search.lineCount(), kept);
+  assert.equal(steps.current(), null);
+  assert.equal(steps.countText(), '– von 5+');
+  // The last kept match, then past it the first kept one.
+  const last = steps.step(-1);
+  assert.equal(store.lineAt(last.start), store.totalLines() - 1);
+  assert.equal(steps.countText(), `${kept.toLocaleString('de-DE')} von 5+`);
+  assert.equal(steps.step(1).start, search.matchStart(0));
+  assert.equal(steps.countText(), '1 von 5+');
+  // A match at the first kept byte, and a text found again after a clear.
+  steps.setText('f_Toggle', 0);
+  assert.equal(steps.current().start, store.keptStart());
+  store.clear();
+  store.append(encoder.encode(line(1)), false);
+  assert.equal(steps.countText(), 'sucht …');
   search.update();
-  assert.deepStrictEqual(starts(search), [30]);
-  assert.deepStrictEqual(lineStarts(search), [16]);
-  search.setText('2000,');   // through the chunks' text kept for searches
-  assert.deepStrictEqual(starts(search), [10, 18, 24, 36]);
-  assert.deepStrictEqual(lineStarts(search), [0, 16, 36]);
+  assert.equal(steps.countText(), '– von 1');
+  assert.equal(steps.step(1).start, 0);
+  assert.equal(steps.countText(), '1 von 1');
+});
+
+test('the first count is there while the rest is counted in slices', { timeout: 10000 }, () => {
+  const lines = [];
+  for (let n = 0; n < 4000; n += 1) lines.push(`f_Toggle= ${n}, Presc= 1, Cntr= 65, Cntr_preset= 65471, Postsc= 1`);
+  const store = createScreenStore({ keepBytes: 1 << 20, chunkBytes: KiB });
+  const search = createSearch(store);
+  search.setText('Presc');   // and then the output comes, not yet counted
+  for (const line of lines) store.append(encoder.encode(line + '\n'), false);
+  assert.equal(search.done(), false);
+  assert.equal(search.count(), 0);
+  const middle = store.lineStart(2000);
+  assert.equal(search.nextFrom(middle).start, middle + lines[2000].indexOf('Presc'));
+  assert.equal(search.rank(middle), -1);           // not counted so far
+  search.work(0);
+  const steps = createFindSteps(search, { cap: 100000 });
+  steps.goFrom(middle);
+  assert.match(steps.countText(), /^\? von [\d.]+\+$/);
+  let slices = 0;
+  while (!search.work(0)) slices += 1;
+  assert.ok(slices > 1);
+  assert.equal(steps.countText(), '2.001 von 4.000');
+});
+
+test('a first kept line cut in its middle is a line as any other', { timeout: 10000 }, () => {
+  // A chunk without a line end: the store keeps from its start, within a line.
+  const store = createScreenStore({ keepBytes: 40, chunkBytes: 16 });
+  const search = createSearch(store);
+  search.setText('ab');
+  const bytes = encoder.encode('ab\n' + 'ab x '.repeat(12) + '\nab\n');
+  for (let at = 0; at < bytes.length; at += 4) {
+    store.append(bytes.subarray(at, at + 4), false);
+    search.update();
+  }
+  search.work(1000);
+  const kept = store.keptStart();
+  assert.notEqual(bytes[kept - 1], 10, 'the kept screen starts within a line');
+  const expected = modelMatches(bytes, kept, 'ab', { ignoreCase: true });
+  assert.ok(expected.starts.length > 1 && expected.lines[0] === kept);
+  checkSearch(search, expected, [kept, kept + 3, bytes.length], 'cut line');
+  const source = matchingLines(store, search);
+  assert.deepEqual(listOf(source.lineCount(), source.lineAt), expected.lines.map((start) => store.lineAround(start)));
 });

@@ -29,6 +29,9 @@ from page import (ENDLESS_LISTING, LONG_LISTING, MEDIUM_LISTING, MILLION_LISTING
                   difference)
 from page_checks import needs, page_test_main  # noqa: E402
 
+# The dialogue's lines shown below the matches at most (console/viewport.js).
+DIALOGUE_LINES = 12
+
 # The prompts after which the answers are typed, and so echoed, in order.
 PROMPT_ENDS = ["(y/n)", "5000'000: ", "256...) ", "65536...): ", "(n = 1...): "]
 
@@ -694,8 +697,10 @@ def check_find(run):
     matching = [line for line in screen.split("\n") if text in line]
     assert shown_rows(browser)[:count] == matching, "nur Trefferzeilen: not the lines with a match"
     if browser.can("clipboard"):
+        # Below them, the program waiting, the end of its reply and its question.
         browser.press((Keys.CONTROL, "a"), (Keys.CONTROL, "c"))
-        expect_copy(browser, "".join(line + "\n" for line in matching), "the lines with a match")
+        expect_copy(browser, "".join(line + "\n" for line in matching) + "\n".join(screen.split("\n")[-DIALOGUE_LINES:]),
+                    "the lines with a match and the dialogue")
     browser.click("find-text")
     browser.press(Keys.ESCAPE)
     assert find_state(browser)[1:] == [[], "keys", True], "Escape: the find is not closed"

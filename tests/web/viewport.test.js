@@ -6,7 +6,7 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import { createScreenStore } from '../../web/console/screen_store.js';
 import { createSearch } from '../../web/console/search.js';
-import { createViewport, everyLine, matchingLines } from '../../web/console/viewport.js';
+import { DIALOGUE_LINES, createViewport, everyLine, matchingLines } from '../../web/console/viewport.js';
 import { random } from './model_tools.js';
 
 const encoder = new TextEncoder();
@@ -69,19 +69,32 @@ test('the line being typed is the last line of every line, and a full row puts t
   rows = viewport.sight().rows;
   assert.deepEqual(rowTexts({ rows }), ['Takt? ']);
   assert.equal(rows[0].typed, false);
+  // Below them, while the program waits, the dialogue since its last read
+  // is shown, and the line being typed in it.
+  viewport.setSource(matchingLines(store, search, () => 3));
+  rows = viewport.sight().rows;
+  assert.deepEqual(rowTexts({ rows }), ['Takt? 123']);
+  assert.equal(rows[0].typed, true);
 });
 
 // The model: the screen's text since the last clear, the number of the
 // line at the top, and whether the view follows the end. `kept` is the
-// store's first kept line: what is dropped is the store's to say.
+// store's first kept line: what is dropped is the store's to say. While
+// the program waits, `dialogue` is where it last read (else -1): with the
+// filter on, the lines from the one that holds it on are shown too, the
+// last DIALOGUE_LINES at most.
 function createModel() {
-  return { text: '', top: 0, following: true, dropped: false, rows: 4, filter: false };
+  return { text: '', top: 0, following: true, dropped: false, rows: 4, filter: false, dialogue: -1 };
 }
 
 function shownLines(model, kept) {
   const lines = model.text.split('\n');
+  const said = model.dialogue < 0 ? Infinity :
+    Math.max(model.text.slice(0, model.dialogue).split('\n').length - 1, lines.length - DIALOGUE_LINES);
   const numbers = [];
-  for (let n = kept; n < lines.length; n += 1) if (!model.filter || lines[n].includes('x')) numbers.push(n);
+  for (let n = kept; n < lines.length; n += 1) {
+    if (!model.filter || lines[n].includes('x') || n >= said) numbers.push(n);
+  }
   return { lines, numbers };
 }
 
@@ -139,6 +152,7 @@ test('random output, moves and filters, against the model', () => {
     const viewport = createViewport({ store, editing: () => null });
     viewport.setGeometry(40, 4);
     const model = createModel();
+    const dialogueFrom = () => model.dialogue;
     const done = [];
     for (let step = 0; step < 300; step += 1) {
       const kind = next();
@@ -161,7 +175,7 @@ test('random output, moves and filters, against the model', () => {
         store.clear();
         search.update();
         viewport.follow();
-        Object.assign(model, { text: '', following: true, dropped: false });
+        Object.assign(model, { text: '', following: true, dropped: false, dialogue: -1 });
       } else if (kind < 0.38) {
         const rows = 1 + Math.floor(next() * 8);
         what = `resize to ${rows} rows`;
@@ -189,7 +203,12 @@ test('random output, moves and filters, against the model', () => {
       } else if (kind < 0.9) {
         what = model.filter ? 'filter off' : 'filter on';
         model.filter = !model.filter;
-        viewport.setSource(model.filter ? matchingLines(store, search) : everyLine(store));
+        viewport.setSource(model.filter ? matchingLines(store, search, dialogueFrom) : everyLine(store));
+      } else if (kind < 0.95) {
+        // The program waits, having last read at a place of the screen
+        // (perhaps one dropped since), or runs.
+        model.dialogue = next() < 0.3 ? -1 : Math.floor(next() * (model.text.length + 1));
+        what = `dialogue from ${model.dialogue}`;
       } else {
         what = 'draw';
       }

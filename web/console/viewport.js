@@ -13,10 +13,18 @@
 //
 // A line source: lineCount(), lineAt(index) ([start, end) of a line, its
 // line end excluded), indexOf(position) (the line that holds a byte, or
-// the last one that starts before it, 0 when none does), and `every`, true
-// for the source of every kept line.
+// the last one that starts before it, 0 when none does), `every`, true
+// for the source of every kept line, and endsAtEnd(), whether its last
+// line is the screen's last (the one being typed is shown in it).
 //
-//   everyLine(store), matchingLines(store, search)   the two line sources
+//   everyLine(store)           every kept line
+//   matchingLines(store, search, dialogueFrom)
+//                              the lines with a match; then, while
+//                              dialogueFrom() is a position (not -1), every
+//                              line from the one that holds it on: what was
+//                              said since the program last read, kept in
+//                              sight below the matches while it waits (of a
+//                              long reply, a listing, its last DIALOGUE_LINES)
 //   const viewport = createViewport({ store, editing, changed });
 //     editing()                the line being typed, as shown, or null
 //     changed()                called when the viewport moved
@@ -40,26 +48,55 @@
 //                              since it last moved
 import { rowEnd, rowText } from './row_layout.js';
 
+// The most lines of the dialogue shown below the matches: an answer, the
+// reply to it and the next question fit; of a listing, its end does.
+export const DIALOGUE_LINES = 12;
+
 export function everyLine(store) {
   return Object.freeze({
     every: true,
+    endsAtEnd: () => true,
     lineCount: () => store.keptLines(),
     lineAt: (index) => store.lineRange(store.droppedLines() + index),
     indexOf: (position) => store.lineAt(position) - store.droppedLines(),
   });
 }
 
-export function matchingLines(store, search) {
+export function matchingLines(store, search, dialogueFrom) {
+  // The dialogue's first line as { line, start, matches }: the matching
+  // lines before it come first; null without a dialogue.
+  function dialogue() {
+    const from = dialogueFrom ? dialogueFrom() : -1;
+    if (from < 0) return null;
+    const line = Math.max(store.lineAt(Math.max(from, store.keptStart())), store.totalLines() - DIALOGUE_LINES + 1);
+    const start = store.lineStart(line);
+    return { line, start, matches: start > 0 ? search.lineFrom(start - 1) : 0 };
+  }
+
+  // A line dropped since the search last looked stays where it was, empty,
+  // so that nothing of the first kept line is taken for it.
+  function matchingLine(index) {
+    const start = search.lineStart(index);
+    return start < store.keptStart() ? [start, start] : store.lineAround(start);
+  }
+
   return Object.freeze({
     every: false,
-    lineCount: () => search.lineCount(),
-    // A line dropped since the search last looked stays where it was, empty,
-    // so that nothing of the first kept line is taken for it.
-    lineAt: (index) => {
-      const start = search.lineStart(index);
-      return start < store.keptStart() ? [start, start] : store.lineAround(start);
+    endsAtEnd: () => dialogue() !== null,
+    lineCount: () => {
+      const said = dialogue();
+      return said === null ? search.lineCount() : said.matches + store.totalLines() - said.line + 1;
     },
-    indexOf: (position) => Math.max(0, search.lineFrom(position) - 1),
+    lineAt: (index) => {
+      const said = dialogue();
+      if (said === null || index < said.matches) return matchingLine(index);
+      return store.lineRange(said.line + index - said.matches);
+    },
+    indexOf: (position) => {
+      const said = dialogue();
+      if (said !== null && position >= said.start) return said.matches + store.lineAt(position) - said.line;
+      return Math.max(0, search.lineFrom(position) - 1);
+    },
   });
 }
 
@@ -77,7 +114,7 @@ export function createViewport(parts) {
 
   // The line being typed belongs to the last line of every kept line.
   function typedPart(range) {
-    if (!source.every || range[1] !== store.totalBytes()) return null;
+    if (!source.endsAtEnd() || range[1] !== store.totalBytes()) return null;
     return editing ? editing() : null;
   }
 

@@ -1,48 +1,113 @@
 // The find bar: a text looked for in the whole kept screen, its matches
-// marked and gone through one by one, and the view of only the lines that
-// hold one ("nur Trefferzeilen"). Output that comes is searched once a
-// turn of the program, after the turn.
+// marked and gone through one by one (find_steps.js), with its options
+// (case, whole word, regular expression), and the view of only the lines
+// that hold one ("nur Trefferzeilen"), below them, while the program
+// waits, what was said since it last read. Output that comes is taken in
+// once a turn of the program, after the turn; the count goes on at each
+// frame while the bar is open, a slice of time at a time.
 //
-//   const findBar = createFindBar({ store, viewport, renderer, page, focusKeys });
+//   const findBar = createFindBar({ store, viewport, renderer, page, focusKeys, dialogueFrom });
 //     page: the bar's elements by name
-//   findBar.open()              opens it, its text selected
+//     dialogueFrom()            where the program last read while it waits
+//                               for input, else -1
+//   findBar.open()              opens it, its text selected and found again
 //   findBar.next(step)          the next (1) or the previous (-1) match
 //   findBar.outputCame()        the screen grew or dropped lines
 //   findBar.forget()            a fresh screen: the search starts afresh
+import { createFindSteps } from '../console/find_steps.js';
 import { createSearch } from '../console/search.js';
 import { everyLine, matchingLines } from '../console/viewport.js';
 
-export function createFindBar({ store, viewport, renderer, page, focusKeys }) {
-  const { bar, text, count, filter, previous, next: nextButton, close: closeButton, opener } = page;
+// The time counted at each frame while the count is not done.
+const FRAME_COUNT_MS = 8;
+
+export function createFindBar({ store, viewport, renderer, page, focusKeys, dialogueFrom }) {
+  const {
+    bar, text, count, error, caseSwitch, word, regex, filter, previous, next: nextButton,
+    close: closeButton, opener,
+  } = page;
   const search = createSearch(store);
-  let currentMatch = -1;
+  const steps = createFindSteps(search);
+  const filteredLines = matchingLines(store, search, dialogueFrom);
   let filtered = false;
   let updatePending = false;
+  let framePending = false;
 
   function showCount() {
-    const found = search.count();
-    let said = '';
-    if (search.text() !== '') {
-      const total = found.toLocaleString('de-DE') + (search.complete() ? '' : '+');
-      said = found === 0 ? 'keine Treffer' : (currentMatch + 1).toLocaleString('de-DE') + ' von ' + total;
-    }
+    const said = bar.hidden ? '' : steps.countText();
     if (count.textContent !== said) count.textContent = said;
+    const problem = bar.hidden ? '' : steps.error();
+    if (error.textContent !== problem) error.textContent = problem;
+    if (problem !== '' && text.value !== '') text.setAttribute('aria-invalid', 'true');
+    else text.removeAttribute('aria-invalid');
+    if (!bar.hidden && !search.done()) countOn();
   }
 
-  // Only the lines with a match, while the switch is on and there is a
-  // text to match.
+  // The count goes on at the next frame, the matches drawn as it comes.
+  function countOn() {
+    if (framePending) return;
+    framePending = true;
+    requestAnimationFrame(() => {
+      framePending = false;
+      if (bar.hidden) return;
+      search.work(FRAME_COUNT_MS);
+      renderer.requestDraw();
+      showCount();
+    });
+  }
+
+  // Only the lines with a match, while the switch is on and there is
+  // something to match.
   function applyFilter() {
-    const wanted = filter.checked && search.text() !== '';
+    const wanted = filter.checked && search.active();
     if (wanted === filtered) return;
     filtered = wanted;
-    viewport.setSource(wanted ? matchingLines(store, search) : everyLine(store));
+    viewport.setSource(wanted ? filteredLines : everyLine(store));
+  }
+
+  // Whether a byte is in a row in sight.
+  function inSight(position) {
+    const rows = viewport.sight().rows.slice(0, viewport.rows());
+    return rows.some((row) => position >= row.line[0] + row.from && position < row.line[0] + row.to);
+  }
+
+  // The match made current: marked, and shown about the middle of the
+  // view; with `stay`, the view moves only when it is out of sight.
+  function show(match, stay) {
+    renderer.setMarks(search, match);
+    if (match !== null && !(stay && inSight(match.start))) viewport.showPosition(match.start);
+    showCount();
+  }
+
+  function options() {
+    return { caseMode: caseSwitch.checked ? 'exact' : 'smart', wholeWord: word.checked, regex: regex.checked };
+  }
+
+  // A new text or new options: the first match at or after the top of
+  // the view, or the first of all.
+  function searchChanged() {
+    const wanted = options();
+    const now = search.options();
+    if (Object.keys(wanted).some((key) => wanted[key] !== now[key])) search.setOptions(wanted);
+    const match = steps.setText(text.value, viewport.topPosition());
+    applyFilter();
+    show(match, true);
+  }
+
+  function optionsChanged() {
+    const match = steps.setOptions(options(), viewport.topPosition());
+    applyFilter();
+    show(match, true);
   }
 
   function open() {
-    if (bar.hidden) search.prepare();
+    const opening = bar.hidden;
+    if (opening) search.prepare();
     bar.hidden = false;
     text.focus();
     text.select();
+    // Opened again with its old text: that is looked for again.
+    if (opening && text.value !== '') searchChanged();
   }
 
   function close() {
@@ -50,14 +115,13 @@ export function createFindBar({ store, viewport, renderer, page, focusKeys }) {
     filter.checked = false;
     search.setText('');
     applyFilter();
-    currentMatch = -1;
-    renderer.setMarks(null, -1);
+    renderer.setMarks(null, null);
     showCount();
     focusKeys();
   }
 
   function outputCame() {
-    if (search.text() === '' || updatePending) return;
+    if (!search.active() || updatePending) return;
     updatePending = true;
     queueMicrotask(() => {
       updatePending = false;
@@ -70,55 +134,39 @@ export function createFindBar({ store, viewport, renderer, page, focusKeys }) {
   // match of the old one current.
   function forget() {
     search.update();
-    currentMatch = -1;
-    if (!bar.hidden) renderer.setMarks(search, -1);
+    if (!bar.hidden) renderer.setMarks(search, null);
     showCount();
   }
 
-  function goToMatch(index) {
-    currentMatch = index;
-    renderer.setMarks(search, index);
-    if (index >= 0) viewport.showPosition(search.matchStart(index));
-    showCount();
-  }
-
-  // A new text: its first match from the top of the view on (from the
-  // first line while the view follows the end), or the first of all.
-  function searchChanged() {
-    search.setText(text.value);
-    applyFilter();
-    const found = search.count();
-    if (found === 0) {
-      currentMatch = -1;
-      renderer.setMarks(search, -1);
-      showCount();
-      return;
-    }
-    const index = search.firstFrom(viewport.following() ? store.keptStart() : viewport.topPosition());
-    goToMatch(index < found ? index : 0);
-  }
-
+  // The next match or the one before, wrapping at the ends.
   function next(step) {
-    if (search.text() === '' || search.count() === 0) {
+    if (!search.active()) {
       if (bar.hidden) open();
       return;
     }
-    const found = search.count();
-    goToMatch(currentMatch < 0 ? 0 : (currentMatch + step + found) % found);
+    const match = steps.step(step);
+    if (match !== null) show(match, false);
   }
 
   text.addEventListener('input', searchChanged);
   text.addEventListener('keydown', (event) => {
     if (event.key === 'Enter') next(event.shiftKey ? -1 : 1);
-    else if (event.key === 'Escape') close();
     else if (event.ctrlKey && (event.key === 'f' || event.key === 'F')) text.select();
     else if (event.ctrlKey && (event.key === 'g' || event.key === 'G')) next(event.shiftKey ? -1 : 1);
     else return;
     event.preventDefault();
   });
+  // Escape closes the bar from any of its controls.
+  bar.addEventListener('keydown', (event) => {
+    if (event.key !== 'Escape' || event.ctrlKey || event.altKey || event.metaKey) return;
+    event.preventDefault();
+    close();
+  });
+  for (const option of [caseSwitch, word, regex]) option.addEventListener('change', optionsChanged);
   filter.addEventListener('change', () => {
     applyFilter();
-    if (currentMatch >= 0) viewport.showPosition(search.matchStart(currentMatch));
+    const match = steps.current();
+    if (match !== null) viewport.showPosition(match.start);
   });
   previous.addEventListener('click', () => next(-1));
   nextButton.addEventListener('click', () => next(1));

@@ -105,10 +105,12 @@ const renderer = createRenderer({
 const readerLog = createReaderLog({ log: element('said'), input: keys });
 const findBar = createFindBar({
   store, viewport, renderer, focusKeys: () => focusInput(keys),
+  dialogueFrom: () => (runner.state() === 'waiting' ? runner.lastRead() : -1),
   page: {
     bar: element('find'), text: element('find-text'), count: element('find-count'),
-    filter: element('find-filter'), previous: element('find-previous'), next: element('find-next'),
-    close: element('find-close'), opener: element('find-open'),
+    error: element('find-error'), caseSwitch: element('find-case'), word: element('find-word'),
+    regex: element('find-regex'), filter: element('find-filter'), previous: element('find-previous'),
+    next: element('find-next'), close: element('find-close'), opener: element('find-open'),
   },
 });
 const clipboard = createClipboard({ store, selection, viewport, keys, findField: findBar.field });

@@ -11,8 +11,9 @@
 //   renderer.requestDraw()      draws at the next frame
 //   renderer.draw()             draws now
 //   renderer.setMarks(search, current)
-//                               marks the matches of `search`, and match
-//                               `current` above them
+//                               marks the matches of `search`, and the
+//                               match `current` ({ start, end } or null)
+//                               above them
 //   renderer.positionAt(x, y)   the byte nearest the place (client pixels)
 //   renderer.placeOf(position)  where the byte is drawn, { x, top, bottom }
 //                               (client pixels), or null when out of sight
@@ -31,7 +32,7 @@ export function createRenderer(parts) {
   const { box, spacer, rows, store, viewport, selection, drawn: afterDraw } = parts;
 
   let marks = null;
-  let current = -1;
+  let current = null;
   let ownScrollTop = -1;
   let unit = 1;            // the scroll space's pixels a line
   let scrollRest = 0;      // of a small scroll, the pixels not yet a row
@@ -72,13 +73,17 @@ export function createRenderer(parts) {
   // The marks in [from, to): [start, end, class name], in order.
   function marksIn(from, to) {
     const found = [];
-    if (marks && marks.length() > 0) {
-      const length = marks.length();
-      for (let index = marks.firstFrom(from); index < marks.count(); index += 1) {
-        const start = marks.matchStart(index);
-        if (start >= to) break;
-        found.push([start, start + length, index === current ? 'match current' : 'match']);
-      }
+    const count = marks ? marks.count() : 0;
+    for (let index = count > 0 ? marks.firstFrom(from) : 0; index < count; index += 1) {
+      const start = marks.matchStart(index);
+      if (start >= to) break;
+      if (current === null || start !== current.start) found.push([start, marks.matchEnd(index), 'match']);
+    }
+    // The current match, counted yet or not.
+    if (marks && current !== null && current.start < to && current.end > from) {
+      let at = 0;
+      while (at < found.length && found[at][0] < current.start) at += 1;
+      found.splice(at, 0, [current.start, current.end, 'match current']);
     }
     return found;
   }
@@ -248,7 +253,7 @@ export function createRenderer(parts) {
   return Object.freeze({
     requestDraw,
     draw,
-    setMarks: (search, index) => { marks = search; current = index; requestDraw(); },
+    setMarks: (search, match) => { marks = search; current = match; requestDraw(); },
     positionAt,
     placeOf,
     lineHeight: () => geometry.lineHeight,

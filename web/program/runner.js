@@ -35,6 +35,8 @@
 //   runner.hidden()            the page went out of sight
 //   runner.viewMoved()         the view moved: a held write may go on
 //   runner.alive(), runner.state(), runner.exitStatus()
+//   runner.lastRead()          where the screen ended when the program asked
+//                              for the input it took last (0 before any)
 
 // The longest the program runs before the page gets a turn.
 const TURN_MS = 16;
@@ -53,6 +55,8 @@ export function createRunner(parts) {
   let run = 0;             // the run that callbacks belong to; older ones are dropped
   let reader = null;       // a read that waits for input
   let turnWaiter = null;   // the program, waiting for its turn
+  let askedAt = 0;         // the screen's end when the program last asked for input
+  let lastRead = 0;        // the same for the input it took last
   let writtenSinceDraw = 0;
   let lastTurn = 0;
   let heap = null;
@@ -78,10 +82,12 @@ export function createRunner(parts) {
   }
 
   function takeInput(at, size) {
+    lastRead = askedAt;
     return line.readInto(heap().subarray(at, at + size));
   }
 
   function pageRead(at, size) {
+    askedAt = store.totalBytes();
     if (line.readable()) return takeInput(at, size);
     setState('waiting');
     return new Promise((resolve) => { reader = { at, size, resolve }; });
@@ -167,6 +173,8 @@ export function createRunner(parts) {
     store.clear();
     line.reset();
     writtenSinceDraw = 0;
+    askedAt = 0;
+    lastRead = 0;
     parts.fresh();
     setState('running');
     const callbacks = {
@@ -223,6 +231,7 @@ export function createRunner(parts) {
     alive,
     state: () => state,
     exitStatus: () => status,
+    lastRead: () => lastRead,
     interrupted: () => status === INTERRUPT_STATUS,
   });
 }

@@ -1,0 +1,115 @@
+// What the find bar shows and does, without the page: the current match,
+// the steps from one match to the next, and the count beside the field.
+//
+// The current match is held by where it is, not by its number, so that it
+// stays the same match while output comes and early lines are dropped; its
+// number is counted from the search each time it is shown. A new text goes
+// to its first match at or after the place the view shows (its top), or, when
+// there is none after it, to the first of all; the find bar moves the view
+// only when that match is out of sight. Steps go from the current match to
+// the next or the one before, and wrap at the ends; they reach every kept
+// match, however many there are.
+//
+// The count: '' without a text (or with a bad expression: then error() says
+// why), "keine Treffer", "3 von 15", "3 von 15+" while the counting goes
+// on, "3 von 100.000+" past the cap, "? von 15+" while the counting has not
+// come to the current match yet, "– von 15" with no current match (dropped,
+// or a fresh screen).
+//
+//   const steps = createFindSteps(search, { cap });
+//   steps.setText(text, from)     a new text: its count in a first slice of
+//                                 counting, and the first match from `from`
+//   steps.setOptions(options, from)   the same for new options
+//   steps.goFrom(position)        the first match at or after `position`,
+//                                 or the first of all; { start, end } or null
+//   steps.step(direction)         the next match (1) or the one before (-1),
+//                                 wrapping; the first or last without one
+//   steps.current()               the current match, or null
+//   steps.index()                 its number from 0, or -1 (none, or not
+//                                 counted yet)
+//   steps.countText()             the count as shown
+//   steps.error()                 '' or why the text is no regular expression
+// The count shows at most this many matches, then "100.000+".
+const COUNT_CAP = 100000;
+// The slice of counting after a new text, with the first that setText
+// counts itself: its count comes in about 30 ms.
+const FIRST_COUNT_MS = 22;
+
+export function createFindSteps(search, options) {
+  const settings = options || {};
+  const cap = settings.cap || COUNT_CAP;
+  let current = null;
+  let generation = -1;
+
+  const number = (value) => value.toLocaleString('de-DE');
+
+  // The current match, unless it was dropped or the matches changed.
+  function held() {
+    if (current !== null && (generation !== search.generation() || current.start < search.keptStart())) {
+      current = null;
+    }
+    return current;
+  }
+
+  function hold(match) {
+    current = match;
+    generation = search.generation();
+    return current;
+  }
+
+  function goFrom(position) {
+    return hold(search.nextFrom(position) || search.nextFrom(0));
+  }
+
+  function firstSlice(from) {
+    search.work(FIRST_COUNT_MS);
+    return goFrom(from);
+  }
+
+  function setText(text, from) {
+    search.setText(text);
+    return firstSlice(from);
+  }
+
+  function setOptions(newOptions, from) {
+    search.setOptions(newOptions);
+    return firstSlice(from);
+  }
+
+  function step(direction) {
+    const from = held();
+    if (direction < 0) {
+      const before = from !== null ? search.previousBefore(from.start) : null;
+      return hold(before || search.previousBefore(Infinity));
+    }
+    const after = from !== null ? search.nextFrom(from.start + 1) : null;
+    return hold(after || search.nextFrom(0));
+  }
+
+  function index() {
+    const match = held();
+    return match === null ? -1 : search.rank(match.start);
+  }
+
+  function countText() {
+    if (!search.active()) return '';
+    const done = search.done();
+    const count = search.count();
+    if (count === 0 && held() === null) return done ? 'keine Treffer' : 'sucht …';
+    const total = count > cap ? number(cap) + '+' : number(count) + (done ? '' : '+');
+    if (held() === null) return '– von ' + total;
+    const at = index();
+    return (at === -1 ? '?' : number(at + 1)) + ' von ' + total;
+  }
+
+  return Object.freeze({
+    setText,
+    setOptions,
+    goFrom,
+    step,
+    current: held,
+    index,
+    countText,
+    error: () => search.error(),
+  });
+}
