@@ -56,6 +56,18 @@ function screenGrew() {
 const line = createLineDiscipline({
   echo: (bytes) => { store.append(bytes, true); screenGrew(); },
   handedOver: () => runner.inputCame(),
+  edited: () => keyboard.showLine(),
+});
+
+// Once a person typed something for this program, closing or reloading
+// the page asks first: the session would be lost. What a script hands
+// over (window.timerrechner) does not count; a fresh program has nothing
+// typed yet.
+let typedByHand = false;
+window.addEventListener('beforeunload', (event) => {
+  if (!typedByHand) return;
+  event.preventDefault();
+  event.returnValue = 'Die Sitzung geht verloren.';
 });
 
 const runner = createRunner({
@@ -67,6 +79,7 @@ const runner = createRunner({
     findBar.forget();
     viewport.follow();
     readerLog.forget();
+    typedByHand = false;
     focusInput(keys);
   },
   state: (state, status) => {
@@ -115,6 +128,7 @@ const pointer = createPointer({
 const keyboard = createKeyboard({
   keys, box, line, runner, viewport, selection, clipboard, findBar, pointer,
   requestDraw: () => renderer.requestDraw(),
+  byHand: () => { typedByHand = true; },
 });
 const saver = createSavePrint({ store, viewport, box });
 
