@@ -427,7 +427,14 @@ def check_field_holds_typed_line(run):
     if b"Rechengeschwindigkeit_MCU =50000\n" not in head:
         read = re.search(rb"Rechengeschwindigkeit_MCU =(\d*)", head)
         problems.append(f"the program read the rate {read and read.group(1)!r}, not 50000")
-    browser.press("7", (CTRL, "c"))
+    # A carriage return (Ctrl-M) reads back from the field as a line end,
+    # which dictated text after it must not type.
+    browser.press("3", (CTRL, "m"))
+    browser.js(DICTATED, "7")
+    value = browser.js(FIELD)[0]
+    if value != "3\n7":
+        problems.append(f"Ctrl-M and dictated text: the field holds {value!r}, expected '3\\n7'")
+    browser.press((CTRL, "c"))
     browser.wait_until_ended(5)
     value = browser.js(FIELD)[0]
     if value != "":

@@ -32,12 +32,14 @@ export function createKeyboard(parts) {
   const focus = () => focusInput(keys);
 
   // The input field holds the line being typed, its caret at the end, where
-  // the console's cursor is.
+  // the console's cursor is. `shownValue` is the value as the field gives
+  // it back (a carriage return in it reads as a line end).
   let shownValue = '';
 
   function showLine() {
-    shownValue = line.text();
-    if (keys.value !== shownValue) keys.value = shownValue;
+    const text = line.text();
+    if (keys.value !== text) keys.value = text;
+    shownValue = keys.value;
     if (document.activeElement === keys) keys.setSelectionRange(shownValue.length, shownValue.length);
   }
 
