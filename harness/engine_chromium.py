@@ -162,14 +162,16 @@ def viewport(state, width, height, mobile):
 
 
 def accessibility_tree(state):
-    """Role, name and live setting of each node that is not ignored."""
+    """Role, name, live setting, value and description of each node that
+    is not ignored."""
     nodes = []
     for node in cdp(state, "Accessibility.getFullAXTree")["nodes"]:
         if node.get("ignored"):
             continue
         properties = {p["name"]: p["value"].get("value") for p in node.get("properties", [])}
         nodes.append((node.get("role", {}).get("value"), node.get("name", {}).get("value", ""),
-                      properties.get("live")))
+                      properties.get("live"), node.get("value", {}).get("value"),
+                      node.get("description", {}).get("value", "")))
     return nodes
 
 

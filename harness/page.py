@@ -214,7 +214,8 @@ class Browser:
         self._own("emulation", "viewport", width, height, mobile)
 
     def accessibility_tree(self):
-        """(role, name, live) of each node that is not ignored."""
+        """(role, name, live, value, description) of each node that is not
+        ignored."""
         return self._own("accessibility", "accessibility_tree")
 
     def print_pdf(self):

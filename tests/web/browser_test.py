@@ -56,6 +56,8 @@ TYPED = [
     ["Backspace on an empty line does nothing", [Keys.BACKSPACE, "n", ENTER, Keys.BACKSPACE, "100", ENTER] + REST,
      WORKED],
     ["Ctrl-U clears the line", ["n", ENTER, "999", (CTRL, "u"), "100", ENTER] + REST, WORKED],
+    ["Ctrl-W erases a word, and the blank after the one before", ["n", ENTER, "99 88", (CTRL, "w"), (CTRL, "w"),
+                                                                  "100", ENTER] + REST, WORKED],
     ["Ctrl-D after text hands it over and the input goes on", ["n", ENTER, "10", (CTRL, "d"), "0", ENTER] + REST,
      WORKED],
     ["Tab is typed", ["n", ENTER, "1", Keys.TAB, "00", ENTER] + REST, b"n\n1\t00\n3\n4\n1\n"],
@@ -377,6 +379,208 @@ def check_interrupt(run):
     expect_output(browser, expected, name + " after Ctrl-C")
 
 
+FIELD = "const k = document.getElementById('keys'); return [k.value, k.selectionStart, k.selectionEnd]"
+# Text that reaches the field itself, as dictation puts it there, and as
+# an input method composes it: the field's value grows by it, with the
+# events the browser sends.
+DICTATED = """const k = document.getElementById('keys');
+    k.value += arguments[0];
+    k.dispatchEvent(new InputEvent('input', { inputType: 'insertText', data: arguments[0] }));"""
+COMPOSED = """const k = document.getElementById('keys');
+    k.dispatchEvent(new CompositionEvent('compositionstart', { data: '' }));
+    k.value += arguments[0];
+    k.dispatchEvent(new InputEvent('input', { inputType: 'insertCompositionText', data: arguments[0],
+                                              isComposing: true }));
+    k.dispatchEvent(new CompositionEvent('compositionend', { data: arguments[0] }));
+    k.dispatchEvent(new InputEvent('input', { inputType: 'insertText', data: arguments[0] }));"""
+
+
+def check_field_holds_typed_line(run):
+    """The console's input field holds the line being typed, for a screen
+    reader, its caret at the end where the cursor is: after keys, Ctrl-W,
+    a paste, text handed over by a script, dictated and composed text
+    (each typed once), and empty after Enter and after Ctrl-C."""
+    browser = run.browser
+    browser.restart()
+    browser.press("n", ENTER)
+    browser.wait_for_prompt()
+    steps = [
+        ("typed 5000", lambda: browser.press("5000"), "5000"),
+        ("Backspace", lambda: browser.press(Keys.BACKSPACE), "500"),
+        ("Ctrl-W", lambda: browser.press(" 12", (CTRL, "w")), "500 "),
+        ("Ctrl-U", lambda: browser.press((CTRL, "u")), ""),
+        ("pasted 50", lambda: paste(browser, "50"), "50"),
+        ("handed over by a script", lambda: browser.js("timerrechner.input('0')"), "500"),
+        ("dictated", lambda: browser.js(DICTATED, "0"), "5000"),
+        ("composed", lambda: browser.js(COMPOSED, "00"), "500000"),
+        ("Backspace after them", lambda: browser.press(Keys.BACKSPACE), "50000"),
+        ("Enter", lambda: browser.press(ENTER), ""),
+    ]
+    problems = []
+    for what, act, expected in steps:
+        act()
+        value, start, end = browser.js(FIELD)
+        if value != expected or start != len(value) or end != len(value):
+            problems.append(f"{what}: the field holds {value!r} with its caret at {start}-{end}, expected {expected!r}")
+    browser.wait_for_prompt()
+    head, _ = browser.output_bytes(4096)
+    if b"Rechengeschwindigkeit_MCU =50000\n" not in head:
+        read = re.search(rb"Rechengeschwindigkeit_MCU =(\d*)", head)
+        problems.append(f"the program read the rate {read and read.group(1)!r}, not 50000")
+    # A carriage return (Ctrl-M) reads back from the field as a line end,
+    # which dictated text after it must not type.
+    browser.press("3", (CTRL, "m"))
+    browser.js(DICTATED, "7")
+    value = browser.js(FIELD)[0]
+    if value != "3\n7":
+        problems.append(f"Ctrl-M and dictated text: the field holds {value!r}, expected '3\\n7'")
+    browser.press((CTRL, "c"))
+    browser.wait_until_ended(5)
+    value = browser.js(FIELD)[0]
+    if value != "":
+        problems.append(f"after Ctrl-C the field holds {value!r}")
+    assert problems == [], "; ".join(problems)
+
+
+# Whether closing the page now would ask first: a beforeunload event as a
+# reload or a close raises it, and whether the page kept it.
+ASKS = """const event = document.createEvent('BeforeUnloadEvent');
+    event.initEvent('beforeunload', false, true);
+    window.dispatchEvent(event);
+    return [event.defaultPrevented, event.returnValue];"""
+
+
+def check_closing_asks(run):
+    """Closing or reloading the page asks first once a person typed, not
+    before, not for what a script handed over, and not after a restart."""
+    browser = run.browser
+
+    def asks():
+        prevented, value = browser.js(ASKS)
+        return bool(prevented and value)
+
+    problems = []
+    browser.restart()
+    if asks():
+        problems.append("a fresh program asks")
+    browser.js("timerrechner.input('n\\n')")
+    browser.wait_for_prompt()
+    if asks():
+        problems.append("after a script's input it asks")
+    browser.press("1")
+    if not asks():
+        problems.append(f"after a typed key it does not ask: {browser.js(ASKS)}")
+    browser.press((CTRL, "d"), (CTRL, "d"))
+    browser.wait_until_ended(5)
+    if not asks():
+        problems.append("after the typing program ended it does not ask")
+    browser.restart()
+    if asks():
+        problems.append("after a restart it asks")
+    paste(browser, "n\n")
+    if not asks():
+        problems.append("after a paste it does not ask")
+    assert problems == [], "; ".join(problems)
+    browser.restart()
+
+
+def check_restart_forgets_dropped(run):
+    """After Ctrl-C in a listing that dropped lines, Neu starten starts a
+    program with nothing dropped, and the notice is gone."""
+    browser = run.browser
+    notice = "return document.getElementById('dropped').textContent"
+    browser.restart()
+    browser.type_input(ENDLESS_LISTING)
+    browser.wait_for(lambda: browser.dropped_lines() > 0 and browser.js(notice) != "", 30,
+                     "earlier lines are dropped, and the page says so")
+    browser.press((CTRL, "c"))
+    browser.wait_until_ended(5)
+    browser.press(ENTER)
+    browser.wait_for_prompt(10, "the first prompt after Enter on Neu starten")
+    browser.next_frame()
+    said, dropped = browser.js(notice), browser.dropped_lines()
+    assert (said, dropped) == ("", 0), f"the fresh program: {dropped} lines dropped, the notice says {said[:80]!r}"
+
+
+# Listings whose output after the last answer, up to the next prompt, has
+# 24 and 25 line ends: the most that a screen reader is told as they are,
+# and one more, summed up.
+SAID_AS_IS = b"n\n48\n1\n4\n1\n"
+SUMMED_UP = b"n\n64\n1\n4\n1\n"
+LAST_PROMPT = b"Postscaler (n = 1...): "
+FIRST_PROMPT = "Nicht integre Loesungen ausgeben? (y/n)"
+
+
+def check_reader_log_counts(run):
+    """The screen reader's log says output of 24 lines as it is, and 25 as
+    their count and the prompt after them."""
+    browser = run.browser
+    problems = []
+    for data, lines in ((SAID_AS_IS, 24), (SUMMED_UP, 25)):
+        expected = run.program_output(data)
+        since = expected[expected.rindex(LAST_PROMPT) + len(LAST_PROMPT):-1]
+        written = since.count(b"\n")
+        assert written == lines, f"the fixture {data!r} writes {written} lines, not {lines}"
+        browser.restart()
+        log = "return Array.from(document.getElementById('said').children, (e) => e.textContent)"
+        # An answer at each prompt, so that each is said.
+        for at, answer in enumerate(data.decode("ascii").splitlines(keepends=True)):
+            browser.wait_for(lambda: browser.state() == "waiting" and len(browser.js(log)) == at + 1, 10,
+                             f"prompt {at + 1} is said")
+            browser.js("timerrechner.input(arguments[0])", answer)
+        browser.wait_for(lambda: browser.state() == "waiting" and len(browser.js(log)) == 6, 10,
+                         "the listing is said")
+        said = browser.js(log)[-1]
+        wanted = since.decode("ascii") if lines == 24 else f"{lines} Zeilen ausgegeben\n{FIRST_PROMPT}"
+        if said != wanted:
+            problems.append(f"{lines} lines said as {said[:120]!r}, expected {wanted[:120]!r}")
+    assert problems == [], "; ".join(problems)
+
+
+def check_copy_of_bar_text(run):
+    """Ctrl-C with text of the bar selected copies it and interrupts
+    nothing; where the engine has a real clipboard, Ctrl-V then pastes
+    it into the console."""
+    browser = run.browser
+    browser.restart()
+    browser.js("window.getSelection().selectAllChildren(document.querySelector('h1'))")
+    browser.press((CTRL, "c"))
+    browser.next_frame()
+    state = browser.state()
+    assert state == "waiting", f"Ctrl-C with the title selected: the program is {state}, expected still waiting"
+    if browser.can("clipboard"):
+        browser.js("window.getSelection().removeAllRanges(); document.getElementById('keys').focus()")
+        browser.press((CTRL, "v"))
+        value = browser.js(FIELD)[0]
+        assert value == "timerrechner", f"Ctrl-V after copying the title pasted {value!r}"
+
+
+def check_escape_forgotten_at_click(run):
+    """Escape, then a click on a button (which gives the console its focus
+    back), then Tab: a tab is typed, the focus stays; Escape is forgotten
+    when the console loses the focus."""
+    browser = run.browser
+    browser.restart()
+    browser.press(Keys.ESCAPE)
+    browser.click("save")
+    if browser.can("downloads"):
+        os.remove(downloaded_file(browser))
+    browser.press(Keys.TAB)
+    focus, value = browser.js("return [document.activeElement.id, document.getElementById('keys').value]")
+    assert (focus, value) == ("keys", "\t"), f"after Escape, a click and Tab: the focus on {focus!r}, typed {value!r}"
+
+
+def check_typing_lets_selection_go(run):
+    """A key typed after Ctrl-A lets the selection go, so that Ctrl-C
+    interrupts."""
+    browser = run.browser
+    browser.restart()
+    browser.press((CTRL, "a"), "1", (CTRL, "c"))
+    browser.wait_until_ended(5)
+    status = browser.exit_status()
+    assert status == 130, f"Ctrl-A, a key, Ctrl-C: exit status {status}, expected 130"
+
+
 def check_no_request(run):
     """Nothing was requested, nothing was refused; and the page's policy
     would refuse a request."""
@@ -460,6 +664,13 @@ CHECKS = [
     check_pasted,
     check_long_listing,
     check_interrupt,
+    check_field_holds_typed_line,
+    check_closing_asks,
+    check_restart_forgets_dropped,
+    check_reader_log_counts,
+    check_copy_of_bar_text,
+    check_escape_forgotten_at_click,
+    check_typing_lets_selection_go,
     check_no_request,
     check_failures,
 ]

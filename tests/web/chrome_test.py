@@ -31,6 +31,13 @@ CHECK_SECONDS = 30    # a check that takes longer hangs
 # The notice of dropped lines at its longest.
 LONGEST_NOTICE = (f"Ältere Ausgabe verworfen: die Seite behält die letzten {KEEP_BYTES >> 20} MiB, "
                   "1.234.567 frühere Zeilen sind nicht mehr da.")
+# ... and with the view's lines dropped as well.
+NOTICE_VIEW_DROPPED = (LONGEST_NOTICE + " Die Zeilen, die hier standen, sind verworfen: "
+                       "die Ansicht zeigt die älteste behaltene.")
+# The state at its longest, and the others of a program that ended.
+LONG_STATES = ["Abgebrochen mit Strg-C, Exit-Status 130", "Fehler: das Programm läuft nicht",
+               "Programm beendet, Exit-Status 0", "Wartet auf Eingabe", "Läuft"]
+HINT = "Esc, dann Tab: verlässt die Konsole"
 # What the whole test needs of the engine.
 NEEDS = ("emulation", "accessibility", "print", "pointer", "downloads")
 
@@ -109,6 +116,30 @@ def check_log_hears_output(run):
     assert heard(browser)[-1] == summary, f"said {heard(browser)[-1][:200]!r}, not {summary!r}"
 
 
+def check_field_holds_typed_line(run):
+    """A screen reader gets the line being typed: the input field's value
+    in the accessibility tree, and its description says how to leave the
+    console (the console's tooltip says it too). A right click's stand-in
+    in the field gives the line back at the next key."""
+    browser = run.browser
+    restart(browser)
+    browser.press("n", Keys.ENTER)
+    browser.wait_for_prompt()
+    browser.press("5000")
+    fields = [n[3:5] for n in ax_nodes(browser) if n[0] == "textbox"]
+    assert fields == [("5000", HINT)], f"the input field's value and description: {fields}"
+    title = browser.js("return document.getElementById('screen').title")
+    assert title == HINT, f"the console's tooltip: {title!r}"
+    drag_select(browser)
+    box = browser.js("return document.getElementById('screen').getBoundingClientRect().toJSON()")
+    browser.pointer(box["left"] + 60, box["top"] + 10).context_click().perform()
+    held = browser.js("return document.getElementById('keys').value")
+    assert held not in ("", "5000"), f"the right click's stand-in: the field holds {held!r}"
+    browser.press("0")
+    fields = [n[3] for n in ax_nodes(browser) if n[0] == "textbox"]
+    assert fields == ["50000"], f"after the stand-in and a key the input field's value is {fields}"
+
+
 # ---------------------------------------------------------------- keyboard and focus
 
 def cursor_style(browser):
@@ -176,7 +207,8 @@ def bar_rows(browser, before=""):
 
 def check_phone(run):
     """At 390 px on a touch screen: the bar takes at most two rows, while
-    running, waiting, ended and with the notice of dropped lines; the
+    running, waiting and ended, and one more with the notice of dropped
+    lines; the
     buttons, and the search's, are at least 44 px tall; the page does not
     scroll sideways; an on-screen keyboard that takes half the screen
     leaves the line being typed in sight."""
@@ -192,12 +224,15 @@ def check_phone(run):
             if when == "ended":
                 browser.js("timerrechner.interrupt()")
             rows, heights, width = bar_rows(browser)
-            if rows > 2 or min(heights) < MIN_TOUCH_PX or width > PHONE[0]:
+            # The notice of dropped lines, once the listing has dropped some, in a row of its own.
+            most = 3 if browser.js("return document.getElementById('dropped').textContent !== ''") else 2
+            if rows > most or min(heights) < MIN_TOUCH_PX or width > PHONE[0]:
                 problems.append(f"{when}: {rows} rows, buttons {heights} px tall, {width} px wide")
-        # The notice, set where the view sets it, measured before the next frame.
+        # The notice, set where the view sets it, measured before the next
+        # frame: a row of its own below the buttons.
         rows, _, width = bar_rows(browser, "document.getElementById('dropped').textContent = "
                                   + json.dumps(LONGEST_NOTICE) + ";")
-        if rows > 2 or width > PHONE[0]:
+        if rows > 3 or width > PHONE[0]:
             problems.append(f"with the notice: {rows} rows, {width} px wide")
         restart(browser)
         browser.click("find-open")
@@ -241,6 +276,51 @@ def check_bar_rows_by_width(run):
                 problems.append(f"at {width} px: {rows} rows, {page_width} px wide")
     finally:
         browser.emulate()
+    assert problems == [], "; ".join(problems)
+
+
+NOTICES_CUT = """
+    const [notice, states] = arguments;
+    const stateText = document.getElementById('state');
+    const dropped = document.getElementById('dropped');
+    const cut = (e) => e.scrollWidth > e.clientWidth || e.scrollHeight > e.clientHeight ?
+        `${e.scrollWidth}x${e.scrollHeight} px in ${e.clientWidth}x${e.clientHeight}` : null;
+    const places = () => Array.from(document.querySelectorAll('header button'))
+        .filter((b) => b.offsetParent !== null)
+        .map((b) => { const r = b.getBoundingClientRect(); return Math.round(r.left) + ',' + Math.round(r.top); })
+        .join(' ');
+    const problems = [];
+    let first = null;
+    for (const text of states) {
+        stateText.textContent = text;
+        if (cut(stateText)) problems.push(`the state ${JSON.stringify(text)} cut off: ${cut(stateText)}`);
+        if (first === null) first = places();
+        else if (places() !== first) problems.push(`the buttons moved with the state ${JSON.stringify(text)}`);
+    }
+    dropped.textContent = notice;
+    if (cut(dropped)) problems.push(`the notice cut off: ${cut(dropped)}`);
+    if (places() !== first) problems.push('the buttons moved with the notice');
+    if (document.documentElement.scrollWidth > innerWidth) problems.push('the page scrolls sideways');
+    return problems;"""
+
+
+def check_notices_whole(run):
+    """At every width, from a wide screen's to a phone's, the notice of
+    dropped lines at its longest and each state of the bar are shown
+    whole, wrapped where they must be, and none of them moves a button."""
+    browser = run.browser
+    problems = []
+    try:
+        for width in (1280, 1221, 1000, 700, PHONE[0]):
+            if width == PHONE[0]:
+                browser.emulate(phone=PHONE)
+            else:
+                browser.viewport(width, 800, False)
+            restart(browser)
+            problems += [f"at {width} px: {p}" for p in browser.js(NOTICES_CUT, NOTICE_VIEW_DROPPED, LONG_STATES)]
+    finally:
+        browser.emulate()
+        restart(browser)
     assert problems == [], "; ".join(problems)
 
 
@@ -456,6 +536,62 @@ def check_print(run):
     assert top < 20 and height <= page, f"printed: the lines at {top:.0f} px, {height} px tall on a {page} px page"
 
 
+PRINTED_MARKS = """
+    const measured = {};
+    for (const selector of arguments[0]) {
+        const element = document.querySelector(selector);
+        if (!element) continue;
+        const style = getComputedStyle(element);
+        measured[selector] = [style.color, style.backgroundColor, style.textDecorationLine, style.outlineStyle];
+    }
+    measured.ground = getComputedStyle(document.body).backgroundColor;
+    return measured;"""
+MARKS = ["#rows .match:not(.current)", "#rows .match.current", "#rows .selected"]
+
+
+def check_print_marks(run):
+    """Printed in either scheme, the matches, the current one and the
+    selection are black on white, marked by an underline or a frame, the
+    current match unlike the others."""
+    browser = run.browser
+    restart(browser)
+    browser.type_input(WORKED_EXAMPLE)
+    browser.wait_for(lambda: browser.state() == "waiting" and len(heard(browser)) == 6, 5, "the listing")
+    measured = {}
+    try:
+        browser.press((Keys.CONTROL, "f"), "25")
+        browser.wait_for(lambda: browser.js("return document.querySelector('#rows .match.current') !== null"),
+                         5, "the matches are marked")
+        for scheme in ("dark", "light"):
+            browser.emulate(scheme=scheme, media="print")
+            measured[scheme] = browser.js(PRINTED_MARKS, MARKS[:2])
+        browser.emulate()
+        browser.press(Keys.ESCAPE, (Keys.CONTROL, Keys.END))
+        drag_select(browser)
+        for scheme in ("dark", "light"):
+            browser.emulate(scheme=scheme, media="print")
+            measured[scheme].update(browser.js(PRINTED_MARKS, MARKS[2:]))
+    finally:
+        browser.emulate()
+    problems = []
+    for scheme, marks in measured.items():
+        ground = marks.pop("ground")
+        if ground != "rgb(255, 255, 255)":
+            problems.append(f"{scheme}: printed on {ground}")
+        for selector in MARKS:
+            if selector not in marks:
+                problems.append(f"{scheme}: no {selector} in sight")
+                continue
+            colour, background, decoration, outline = marks[selector]
+            if colour != "rgb(0, 0, 0)" or background not in ("rgba(0, 0, 0, 0)", "rgb(255, 255, 255)") \
+                    or ("underline" not in decoration and outline == "none"):
+                problems.append(f"{scheme}: {selector} printed {colour} on {background}, "
+                                f"decoration {decoration}, outline {outline}")
+        if marks.get(MARKS[0]) == marks.get(MARKS[1]):
+            problems.append(f"{scheme}: the current match is printed as the others are: {marks.get(MARKS[0])}")
+    assert problems == [], "; ".join(problems)
+
+
 # ---------------------------------------------------------------- words
 
 def check_save_name(run):
@@ -477,14 +613,17 @@ def check_save_name(run):
 CHECKS = [
     check_roles_and_names,
     check_log_hears_output,
+    check_field_holds_typed_line,
     check_keyboard_leaves_console,
     check_phone,
     check_bar_rows_by_width,
+    check_notices_whole,
     check_colour_schemes,
     check_bar_holds_still,
     check_failure_colours,
     check_forced_colours,
     check_print,
+    check_print_marks,
     check_save_name,
 ]
 

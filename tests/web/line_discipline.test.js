@@ -8,13 +8,16 @@ import { random, sameBytes } from './model_tools.js';
 
 const decoder = new TextDecoder();
 
-// The discipline with its echo collected, and reads of a given size.
+// The discipline with its echo collected, the line as it was last told
+// edited, and reads of a given size.
 function discipline() {
   const echoed = [];
   let woken = 0;
+  let told = '';
   const line = createLineDiscipline({
     echo: (bytes) => echoed.push(...bytes),
     handedOver: () => { woken += 1; },
+    edited: () => { told = line.text(); },
   });
   const read = (size) => {
     const target = new Uint8Array(size);
@@ -30,7 +33,9 @@ function discipline() {
     }
     return { text, ended: false };
   };
-  return { line, read, readAll, echo: () => decoder.decode(Uint8Array.from(echoed)), woken: () => woken };
+  return {
+    line, read, readAll, echo: () => decoder.decode(Uint8Array.from(echoed)), woken: () => woken, told: () => told,
+  };
 }
 
 // Keys as line.key takes them: 'Ctrl-x' for Ctrl and a letter.
@@ -52,6 +57,10 @@ const CASES = [
   ['Backspace takes a four-byte character', ['a😀', 'Backspace', 'b', 'Enter'], 'ab\n', false, 'ab\n'],
   ['Backspace on an empty line does nothing', ['Backspace', 'Backspace', 'b', 'Enter'], 'b\n', false, 'b\n'],
   ['Ctrl-U clears the line', ['abc', 'Ctrl-u', 'd', 'Enter'], 'd\n', false, 'd\n'],
+  ['Ctrl-W erases the word before the cursor', ['12 34', 'Ctrl-w', '5', 'Enter'], '12 5\n', false, '12 5\n'],
+  ['Ctrl-W takes the blanks after the word with it', ['12 3ä\t ', 'Ctrl-w', 'Enter'], '12 \n', false, '12 \n'],
+  ['Ctrl-W on blanks alone, and on an empty line', ['  ', 'Ctrl-w', 'Ctrl-w', 'x', 'Enter'], 'x\n', false,
+    'x\n'],
   ['Ctrl-D at the start of a line ends the input', ['Ctrl-d'], '', true, ''],
   ['Ctrl-D after text hands it over without a line end', ['ab', 'Ctrl-d'], 'ab', false, 'ab'],
   ['a second Ctrl-D then ends the input', ['ab', 'Ctrl-d', 'Ctrl-d'], 'ab', true, 'ab'],
@@ -174,6 +183,11 @@ function createModel() {
     } else if (action === 'Enter' || action === 'Ctrl-j') handOver('\n');
     else if (action === 'Backspace') model.line.pop();
     else if (action === 'Ctrl-u') model.line = [];
+    else if (action === 'Ctrl-w') {
+      const blank = (c) => c === ' ' || c === '\t';
+      while (model.line.length > 0 && blank(model.line[model.line.length - 1])) model.line.pop();
+      while (model.line.length > 0 && !blank(model.line[model.line.length - 1])) model.line.pop();
+    }
     else if (action === 'Ctrl-d') {
       if (model.line.length > 0) handOver('');
       else model.ended = true;
@@ -184,13 +198,13 @@ function createModel() {
   return model;
 }
 
-const ACTIONS = ['a', '1', ' ', 'ä', '€', '😀', 'Enter', 'Backspace', 'Backspace', 'Ctrl-u', 'Ctrl-d',
+const ACTIONS = ['a', '1', ' ', 'ä', '€', '😀', 'Enter', 'Backspace', 'Backspace', 'Ctrl-u', 'Ctrl-w', 'Ctrl-d',
   'Tab', 'Ctrl-k', 'Ctrl-m', 'Ctrl-j', 'Ctrl-c', 'paste', 'read', 'read', 'read', 'reset'];
 
 test('random typing, pasting and reading agree with the plain model', () => {
   for (let seed = 1; seed <= 300; seed += 1) {
     const next = random(seed);
-    const { line, read, echo } = discipline();
+    const { line, read, echo, told } = discipline();
     const model = createModel();
     const history = [];
     for (let step = 0; step < 60; step += 1) {
@@ -221,6 +235,8 @@ test('random typing, pasting and reading agree with the plain model', () => {
         model.act(action);
       }
       assert.equal(line.shownLine(), model.shown(model.line), `seed ${seed}: the line after ${history.join(' ')}`);
+      // The page shows the line being typed in its input field, told by edited().
+      assert.equal(told(), model.line.join(''), `seed ${seed}: the line told edited after ${history.join(' ')}`);
       assert.equal(line.readable(), model.handed.length > 0 || model.ended,
         `seed ${seed}: readable after ${history.join(' ')}`);
     }

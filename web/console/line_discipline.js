@@ -1,13 +1,15 @@
 // The line discipline: what a terminal does between the keyboard and a
 // program's standard input. It keeps the line being typed, edits it
-// (Backspace by character, Ctrl-U), hands it over with Enter or Ctrl-D, and
-// keeps what was handed over until the program reads it, a read at a time.
+// (Backspace by character, Ctrl-W by word, Ctrl-U), hands it over with
+// Enter or Ctrl-D, and keeps what was handed over until the program reads
+// it, a read at a time.
 //
-//   const line = createLineDiscipline({ echo, handedOver });
+//   const line = createLineDiscipline({ echo, handedOver, edited });
 //     echo(bytes)          the echo of a line as it is handed over (and of
 //                          the line an interrupt cuts off)
 //     handedOver()         input came, or the input ended: a waiting read
 //                          can go on
+//     edited()             the line being typed changed (optional)
 //   line.type(text)        text as typed, in UTF-8 as from a UTF-8 terminal;
 //                          a line end is Enter
 //   line.typeBytes(bytes)  bytes as a pipe hands them over (a line end is Enter)
@@ -17,6 +19,8 @@
 //                          'interrupt' (Ctrl-C: the console's to do) or null
 //                          (not a key of the line discipline)
 //   line.erase()           Backspace: the last character, all of its bytes
+//   line.eraseWord()       Ctrl-W: the word before the cursor, with the
+//                          blanks between them, as a terminal erases it
 //   line.kill()            Ctrl-U: the whole line
 //   line.endOfLine()       Ctrl-D: the typed text is handed over without a
 //                          line end; at the start of a line, the input ends
@@ -28,14 +32,18 @@
 //                          not fit stays for the next read
 //   line.readable()        whether a read would not have to wait
 //   line.shownLine()       the line being typed, as the screen shows it
+//   line.text()            the line being typed, as text
 //   line.reset()           a fresh program's discipline: nothing typed,
 //                          nothing handed over, the input not ended
 export function createLineDiscipline(callbacks) {
   const echo = callbacks.echo;
   const handedOver = callbacks.handedOver;
+  const edited = callbacks.edited || (() => {});
   const encoder = new TextEncoder();
   const decoder = new TextDecoder('utf-8');
   const LINE_END = 10;
+  const SPACE = 32;
+  const TAB = 9;
 
   let editLine = [];    // the bytes of the line being typed
   let input = [];       // pieces handed over and not read yet
@@ -45,6 +53,7 @@ export function createLineDiscipline(callbacks) {
     editLine = [];
     input = [];
     inputEnded = false;
+    edited();
   }
 
   // Control characters as a terminal echoes them: ^M for a carriage return.
@@ -60,8 +69,12 @@ export function createLineDiscipline(callbacks) {
     return result;
   }
 
+  function text() {
+    return decoder.decode(Uint8Array.from(editLine));
+  }
+
   function shownLine() {
-    return shown(decoder.decode(Uint8Array.from(editLine)));
+    return shown(text());
   }
 
   function handOver(withLineEnd) {
@@ -79,6 +92,7 @@ export function createLineDiscipline(callbacks) {
       if (byte === LINE_END) handOver(true);
       else editLine.push(byte);
     }
+    edited();
   }
 
   function type(text) {
@@ -93,10 +107,22 @@ export function createLineDiscipline(callbacks) {
     let last = editLine.length - 1;
     while (last > 0 && (editLine[last] & 0xc0) === 0x80) last -= 1;
     editLine.length = Math.max(0, last);
+    edited();
+  }
+
+  // A word is a run of anything but blanks (spaces and tabs).
+  function eraseWord() {
+    const blank = (byte) => byte === SPACE || byte === TAB;
+    let end = editLine.length;
+    while (end > 0 && blank(editLine[end - 1])) end -= 1;
+    while (end > 0 && !blank(editLine[end - 1])) end -= 1;
+    editLine.length = end;
+    edited();
   }
 
   function kill() {
     editLine = [];
+    edited();
   }
 
   function endInput() {
@@ -104,16 +130,20 @@ export function createLineDiscipline(callbacks) {
     handOver(false);
     inputEnded = true;
     handedOver();
+    edited();
   }
 
   function endOfLine() {
-    if (editLine.length > 0) handOver(false);
-    else endInput();
+    if (editLine.length > 0) {
+      handOver(false);
+      edited();
+    } else endInput();
   }
 
   function interrupted() {
     echo(encoder.encode(shownLine() + '^C\n'));
     editLine = [];
+    edited();
   }
 
   function readable() {
@@ -135,10 +165,10 @@ export function createLineDiscipline(callbacks) {
 
   // The control character that Ctrl and a letter type, as at a terminal
   // (Ctrl-J a line end); null for the letters the discipline and the page
-  // keep: C, D, U, and V, which pastes.
+  // keep: C, D, U, W, and V, which pastes.
   function controlCharacter(letter) {
     if (letter.length !== 1 || letter < 'a' || letter > 'z') return null;
-    if ('cduv'.includes(letter)) return null;
+    if ('cduvw'.includes(letter)) return null;
     if (letter === 'j') return '\n';
     return String.fromCharCode(letter.charCodeAt(0) - 96);
   }
@@ -149,6 +179,7 @@ export function createLineDiscipline(callbacks) {
       if (letter === 'c') return 'interrupt';
       if (letter === 'd') endOfLine();
       else if (letter === 'u') kill();
+      else if (letter === 'w') eraseWord();
       else {
         const control = controlCharacter(letter);
         if (control === null) return null;
@@ -168,6 +199,7 @@ export function createLineDiscipline(callbacks) {
     paste,
     key,
     erase,
+    eraseWord,
     kill,
     endOfLine,
     endInput,
@@ -175,6 +207,7 @@ export function createLineDiscipline(callbacks) {
     readInto,
     readable,
     shownLine,
+    text,
     reset,
   });
 }

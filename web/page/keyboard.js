@@ -2,14 +2,17 @@
 // the program; the keys that move the view and the page's own (copying,
 // selecting all, finding) are taken first; Escape and then Tab leave the
 // console for the buttons. The console's input takes the focus without
-// moving the view, and stays above an on-screen keyboard.
+// moving the view, and stays above an on-screen keyboard. It holds the
+// line being typed, so that a screen reader echoes it and reads it back.
 //
 //   const keyboard = createKeyboard({ keys, box, line, runner, viewport, selection,
-//                                     clipboard, findBar, pointer, requestDraw });
+//                                     clipboard, findBar, pointer, requestDraw, byHand });
+//     byHand()                  a person typed, pasted or dictated something
 //   keyboard.focus()            the focus to the console's input
 //   keyboard.type(data)         text as typed, or bytes (a Uint8Array) as a
 //                               pipe hands them over
 //   keyboard.endInput()         the end of the input, as Ctrl-D at a line's start
+//   keyboard.showLine()         the line being typed changed: the input shows it
 
 export function focusInput(keys) {
   keys.focus({ preventScroll: true });
@@ -25,8 +28,20 @@ function plainKey(event) {
 }
 
 export function createKeyboard(parts) {
-  const { keys, box, line, runner, viewport, selection, clipboard, findBar, pointer, requestDraw } = parts;
+  const { keys, box, line, runner, viewport, selection, clipboard, findBar, pointer, requestDraw, byHand } = parts;
   const focus = () => focusInput(keys);
+
+  // The input field holds the line being typed, its caret at the end, where
+  // the console's cursor is. `shownValue` is the value as the field gives
+  // it back (a carriage return in it reads as a line end).
+  let shownValue = '';
+
+  function showLine() {
+    const text = line.text();
+    if (keys.value !== text) keys.value = text;
+    shownValue = keys.value;
+    if (document.activeElement === keys) keys.setSelectionRange(shownValue.length, shownValue.length);
+  }
 
   // After typing, the view goes back to the line being typed, and a
   // selection is let go, as in terminals: Ctrl-C then interrupts again.
@@ -109,23 +124,51 @@ export function createKeyboard(parts) {
     if (!runner.alive()) return;
     const action = line.key(event.key, event.ctrlKey);
     if (action === null) return;
+    // Ctrl-W erases a word; where the browser lets the page keep the key,
+    // it does not close the page.
     event.preventDefault();
     if (action === 'interrupt') runner.interrupt();
-    else typed();
+    else {
+      byHand();
+      typed();
+    }
+  }
+
+  // What reached the text field itself (composed or dictated text, the
+  // keys of an on-screen keyboard that come without a name): what differs
+  // from the line it held is erased from the line and typed, so that each
+  // character is typed once.
+  function takeField() {
+    const now = keys.value;
+    if (now === shownValue) return;
+    if (!runner.alive()) {
+      showLine();
+      return;
+    }
+    let same = 0;
+    while (same < now.length && same < shownValue.length && now[same] === shownValue[same]) same += 1;
+    // Not between the halves of a character beyond 16 bits.
+    if (same > 0 && /[\ud800-\udbff]/.test(now[same - 1])) same -= 1;
+    for (let erased = Array.from(shownValue.slice(same)).length; erased > 0; erased -= 1) line.erase();
+    line.type(now.slice(same));
+    byHand();
+    typed();
   }
 
   keys.addEventListener('keydown', onKey);
-  // What reaches the text field otherwise: composed and dictated text.
   keys.addEventListener('input', (event) => {
     if (event.isComposing) return;
-    if (pointer.takeStandIn()) return;
-    type(keys.value);
-    keys.value = '';
+    if (pointer.takeStandIn()) showLine();
+    else takeField();
   });
-  keys.addEventListener('compositionend', () => {
-    type(keys.value);
-    keys.value = '';
-  });
+  keys.addEventListener('compositionend', takeField);
+  // The right click's stand-in (pointer.js) borrows the field until the
+  // next key or press; then the field holds the line again. A caret moved
+  // to read the line back stays where it is.
+  const restoreField = () => { if (keys.value !== shownValue) showLine(); };
+  document.addEventListener('keydown', (event) => { if (!event.isComposing) restoreField(); }, true);
+  document.addEventListener('mousedown', (event) => { if (event.button !== 2) restoreField(); }, true);
+  keys.addEventListener('focus', showLine);
   // Pasted lines act as typed ones, whatever line ends they came with.
   // The find field takes its own.
   document.addEventListener('paste', (event) => {
@@ -133,6 +176,7 @@ export function createKeyboard(parts) {
     event.preventDefault();
     if (!runner.alive()) return;
     line.paste(event.clipboardData.getData('text/plain'));
+    byHand();
     typed();
   });
   // Keys pressed elsewhere on the page go to the console, but those of a
@@ -169,5 +213,5 @@ export function createKeyboard(parts) {
     fitPage();
   }
 
-  return Object.freeze({ focus, type, endInput });
+  return Object.freeze({ focus, type, endInput, showLine });
 }

@@ -57,6 +57,18 @@ function screenGrew() {
 const line = createLineDiscipline({
   echo: (bytes) => { store.append(bytes, true); screenGrew(); },
   handedOver: () => runner.inputCame(),
+  edited: () => keyboard.showLine(),
+});
+
+// Once a person typed something for this program, closing or reloading
+// the page asks first: the session would be lost. What a script hands
+// over (window.timerrechner) does not count; a fresh program has nothing
+// typed yet.
+let typedByHand = false;
+window.addEventListener('beforeunload', (event) => {
+  if (!typedByHand) return;
+  event.preventDefault();
+  event.returnValue = 'Die Sitzung geht verloren.';
 });
 
 const runner = createRunner({
@@ -69,6 +81,7 @@ const runner = createRunner({
     findBar.forget();
     viewport.follow();
     readerLog.forget();
+    typedByHand = false;
     focusInput(keys);
   },
   state: (state, status) => {
@@ -124,6 +137,7 @@ const touch = createTouch({
 const keyboard = createKeyboard({
   keys, box, line, runner, viewport, selection, clipboard, findBar, pointer,
   requestDraw: () => renderer.requestDraw(),
+  byHand: () => { typedByHand = true; },
 });
 const saver = createSavePrint({ store, viewport, box });
 

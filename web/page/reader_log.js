@@ -8,11 +8,24 @@
 //   said.hear(bytes, lineEnds)   standard output came
 //   said.stateChanged(state)     the program waits, runs or ended
 //   said.forget()                a fresh program: nothing heard yet
+//
+// The rule of what is said, without the page (a Node test checks it):
+//   summedUp(lineEnds, bytes)    whether output of that many line ends and
+//                                bytes is summed up rather than said
+//   summary(lineEnds, lastLine)  what is said in its place
 
 const SAID_LINES = 24;         // more lines are summed up
 const SAID_BYTES = 4096;       // and so is a longer text
 const SAID_ENTRIES = 32;       // the log keeps the newest entries only
 const TAIL_BYTES = 512;        // enough for the last line, the prompt
+
+export function summedUp(lineEnds, bytes) {
+  return lineEnds > SAID_LINES || bytes > SAID_BYTES;
+}
+
+export function summary(lineEnds, lastLine) {
+  return lineEnds.toLocaleString('de-DE') + (lineEnds === 1 ? ' Zeile' : ' Zeilen') + ' ausgegeben\n' + lastLine;
+}
 
 export function createReaderLog({ log, input }) {
   const decoder = new TextDecoder('utf-8');
@@ -51,10 +64,8 @@ export function createReaderLog({ log, input }) {
 
   function sayOutput() {
     if (heardBytes === 0) return;
-    const text = heardLines <= SAID_LINES && heardBytes <= SAID_BYTES ?
-      decoder.decode(heardHead.subarray(0, heardBytes)) :
-      heardLines.toLocaleString('de-DE') + (heardLines === 1 ? ' Zeile' : ' Zeilen') +
-        ' ausgegeben\n' + lastLine();
+    const text = summedUp(heardLines, heardBytes) ? summary(heardLines, lastLine()) :
+      decoder.decode(heardHead.subarray(0, heardBytes));
     heardBytes = 0;
     heardLines = 0;
     const entry = document.createElement('p');
