@@ -35,7 +35,8 @@ LONGEST_NOTICE = (f"Ältere Ausgabe verworfen: die Seite behält die letzten {KE
 NOTICE_VIEW_DROPPED = (LONGEST_NOTICE + " Die Zeilen, die hier standen, sind verworfen: "
                        "die Ansicht zeigt die älteste behaltene.")
 # The state at its longest, and the others of a program that ended.
-LONG_STATES = ["Abgebrochen mit Strg-C, Exit-Status 130", "Fehler: das Programm läuft nicht",
+LONG_STATES = ["Abgebrochen mit Strg-C, Exit-Status 130", "Angehalten: Ansicht zurückgescrollt",
+               "Fehler: das Programm läuft nicht",
                "Programm beendet, Exit-Status 0", "Wartet auf Eingabe", "Läuft"]
 HINT = "Esc, dann Tab: verlässt die Konsole"
 # What the whole test needs of the engine.
