@@ -56,20 +56,11 @@ def open_page(state, url):
     state.driver.get(url)
 
 
-def js(state, script, arguments):
-    return selenium_driving.js(state.driver, script, arguments)
-
-
-def js_async(state, script, arguments):
-    return selenium_driving.js_async(state.driver, script, arguments)
-
-
-def click(state, element_id):
-    selenium_driving.click(state.driver, element_id)
-
-
-def press(state, keys):
-    selenium_driving.press(state.driver, keys)
+# Scripts, clicks and keys as every Selenium backend gives them.
+js = selenium_driving.js
+js_async = selenium_driving.js_async
+click = selenium_driving.click
+press = selenium_driving.press
 
 
 def requests(state):

@@ -1,24 +1,25 @@
 """What the Selenium backends (Chromium's and WebKit's) share: scripts,
-clicks, real key events and the driver's end."""
+clicks, real key events and the driver's end. The first four are the
+backends' own calls as they are, on the backend's state (its `driver`)."""
 from selenium.webdriver.common.action_chains import ActionChains
 
 
-def js(driver, script, arguments):
-    return driver.execute_script(script, *arguments)
+def js(state, script, arguments):
+    return state.driver.execute_script(script, *arguments)
 
 
-def js_async(driver, script, arguments):
-    return driver.execute_async_script(script, *arguments)
+def js_async(state, script, arguments):
+    return state.driver.execute_async_script(script, *arguments)
 
 
-def click(driver, element_id):
-    driver.find_element("id", element_id).click()
+def click(state, element_id):
+    state.driver.find_element("id", element_id).click()
 
 
-def press(driver, keys):
+def press(state, keys):
     """Keys as Browser.press takes them: a string typed character by
     character, or a tuple of keys pressed together."""
-    actions = ActionChains(driver)
+    actions = ActionChains(state.driver)
     for key in keys:
         if isinstance(key, tuple):
             for held in key[:-1]:
