@@ -56,6 +56,7 @@ function screenGrew() {
 const line = createLineDiscipline({
   echo: (bytes) => { store.append(bytes, true); screenGrew(); },
   handedOver: () => runner.inputCame(),
+  later: (callback) => setTimeout(callback, 0),
 });
 
 const runner = createRunner({
@@ -87,7 +88,7 @@ const runner = createRunner({
 
 const viewport = createViewport({
   store,
-  editing: () => (runner.alive() ? line.shownLine() : null),
+  editing: () => (runner.alive() ? line.shownBytes() : null),
   changed: () => renderer.requestDraw(),
 });
 const selection = createSelection(store, () => renderer.requestDraw());
