@@ -161,9 +161,11 @@ def check_line_editing(run):
         expect_output(run.browser, run.program_output(data), what)
 
 
-def paste(browser, text):
-    """A paste event on the console with the text on its clipboard."""
-    browser.js("""const text = arguments[0];
+def paste(browser, text=None):
+    """A paste event on the console with the text on its clipboard; None
+    for the text held in the page's window.heldText (sent there before, so
+    that its way into the page is not taken for the page's work)."""
+    browser.js("""const text = arguments[0] === null ? window.heldText : arguments[0];
         let event;
         try {
           const data = new DataTransfer();

@@ -1,8 +1,9 @@
 // The runner: runs the program (web_main.cpp) and gives it its turns. It
 // reads through pageRead, which waits for a line handed over by the line
 // discipline, and writes through pageWrite onto the screen store; after
-// TURN_MS of running, or once it has written a quarter of the kept screen
-// since the last draw, it waits for its next turn. Each run is a fresh
+// TURN_MS of running (SHORT_TURN_MS once a frame is near), or once it has
+// written a quarter of the kept screen since the last draw, it waits for
+// its next turn. Each run is a fresh
 // program, as a new process: an instance of its own, whose callbacks are
 // dropped once another run began. The runner touches no page: what it
 // changes it reports through its callbacks.
@@ -30,6 +31,11 @@
 
 // The longest the program runs before the page gets a turn.
 const TURN_MS = 16;
+// Once this long has passed since the last draw, the next frame is near:
+// the program then runs in turns of SHORT_TURN_MS, so that the frame and
+// the keys come in between.
+const FRAME_MS = 12;
+const SHORT_TURN_MS = 4;
 const INTERRUPT_STATUS = 130;   // what a shell reports after Ctrl-C
 
 export function createRunner(parts) {
@@ -47,6 +53,7 @@ export function createRunner(parts) {
   let turnWaiter = null;   // the program, waiting for its turn
   let writtenSinceDraw = 0;
   let lastTurn = 0;
+  let lastDraw = 0;
   let heap = null;
 
   // Whether there is a program that reads the input.
@@ -93,7 +100,9 @@ export function createRunner(parts) {
     if (stream === 1) parts.output(bytes, store.totalLines() - linesBefore);
     parts.wrote();
     writtenSinceDraw += size;
-    return performance.now() - lastTurn >= TURN_MS || aheadOfDraw() ? 1 : 0;
+    const now = performance.now();
+    const turn = now - lastDraw >= FRAME_MS ? SHORT_TURN_MS : TURN_MS;
+    return now - lastTurn >= turn || aheadOfDraw() ? 1 : 0;
   }
 
   function aheadOfDraw() {
@@ -101,12 +110,12 @@ export function createRunner(parts) {
   }
 
   // A turn of the event loop. Once the program has written drawBytes since
-  // the last draw, the turn comes after the next one (or when the page goes
-  // out of sight, where nothing is drawn).
+  // the last draw, the turn comes after the next one, once the frame is
+  // drawn (or when the page goes out of sight, where nothing is drawn).
   function pageYield() {
     return new Promise((resolve) => {
       turnWaiter = resolve;
-      if (aheadOfDraw()) requestFrame(giveTurn);
+      if (aheadOfDraw()) requestFrame(() => nextTurn(giveTurn));
       else nextTurn(giveTurn);
     });
   }
@@ -176,7 +185,7 @@ export function createRunner(parts) {
     interrupt,
     fault: (error) => { if (alive()) fail(faultReason(error), error); },
     inputCame,
-    drawn: () => { writtenSinceDraw = 0; },
+    drawn: () => { writtenSinceDraw = 0; lastDraw = performance.now(); },
     hidden: giveTurn,
     alive,
     state: () => state,
