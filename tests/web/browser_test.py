@@ -161,12 +161,9 @@ def check_line_editing(run):
         expect_output(run.browser, run.program_output(data), what)
 
 
-def paste(browser, text=None):
-    """A paste event on the console with the text on its clipboard; None
-    for the text held in the page's window.heldText (sent there before, so
-    that its way into the page is not taken for the page's work)."""
-    browser.js("""const text = arguments[0] === null ? window.heldText : arguments[0];
-        let event;
+# A script's part that makes `event`, a paste event with `text` on its
+# clipboard.
+PASTE_EVENT = """let event;
         try {
           const data = new DataTransfer();
           data.setData('text/plain', text);
@@ -179,7 +176,13 @@ def paste(browser, text=None):
           event = new Event('paste', { bubbles: true, cancelable: true });
           Object.defineProperty(event, 'clipboardData', { value: { getData: () => text } });
         }
-        document.getElementById('keys').dispatchEvent(event);""", text)
+"""
+
+
+def paste(browser, text):
+    """A paste event on the console with the text on its clipboard."""
+    browser.js("const text = arguments[0];" + PASTE_EVENT + "document.getElementById('keys').dispatchEvent(event);",
+               text)
 
 
 def check_pasted(run):

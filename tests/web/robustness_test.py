@@ -23,7 +23,7 @@ import zlib
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
 from page import ENDLESS_LISTING, KEEP_BYTES, Keys, difference  # noqa: E402
 from page_checks import page_test_main  # noqa: E402
-from browser_test import OUTPUT_CRCS, PIECE, output_difference, paste  # noqa: E402
+from browser_test import OUTPUT_CRCS, PASTE_EVENT, PIECE, output_difference  # noqa: E402
 
 # A gap this long between two turns of the ticker or two frames is a
 # freeze. The page runs the program in slices of at most 16 ms and hands a
@@ -82,7 +82,8 @@ ENDLESS_TIMES = 16
 
 def hold_text(browser, text):
     """Sends the text into the page as window.heldText, before the watch:
-    the driver's way of handing a long argument over holds the page up."""
+    the driver's way of handing a long argument over holds the page up, as
+    does making a paste event of it."""
     browser.js("window.heldText = arguments[0]", text)
 
 
@@ -145,8 +146,9 @@ def check_paste_of_ten_megabytes(run):
     browser.restart()
     data = LONG_RATE_PASS * (PASTE_BYTES // len(LONG_RATE_PASS))
     hold_text(browser, data.decode())
+    browser.js("const text = window.heldText;" + PASTE_EVENT + "window.heldPaste = event;")
     start_watch(browser)
-    paste(browser)
+    browser.js("document.getElementById('keys').dispatchEvent(window.heldPaste)")
     # The screen holds the pasted lines' echo and the answers, all but the
     # line end that the end of input adds.
     screen_bytes = len(data) + len(run.program_output(data)) - 1
