@@ -3,21 +3,23 @@
 // line editing.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { createLineDiscipline } from '../../web/console/line_discipline.js';
+import { PASTE_PIECE, createLineDiscipline } from '../../web/console/line_discipline.js';
 import { random, sameBytes } from './model_tools.js';
 
 const decoder = new TextDecoder();
 
 // The discipline with its echo collected, the line as it was last told
-// edited, and reads of a given size.
-function discipline() {
+// edited, and reads of a given size; with `turns`, its later turns are
+// collected there.
+function discipline(turns = null) {
   const echoed = [];
   let woken = 0;
   let told = '';
   const line = createLineDiscipline({
-    echo: (bytes) => echoed.push(...bytes),
+    echo: (bytes) => { for (const byte of bytes) echoed.push(byte); },
     handedOver: () => { woken += 1; },
     edited: () => { told = line.text(); },
+    later: turns ? (callback) => turns.push(callback) : undefined,
   });
   const read = (size) => {
     const target = new Uint8Array(size);
@@ -109,6 +111,58 @@ test('pasted lines act as typed, whatever their line ends', () => {
     assert.deepEqual(readAll(), { text: read, ended: false }, JSON.stringify(pasted));
     assert.equal(line.shownLine(), left, JSON.stringify(pasted) + ': the line left being typed');
   }
+});
+
+test('a long paste is handed over a piece at a turn, and what is typed meanwhile comes after it', () => {
+  // A CR LF and a character of two UTF-16 units where a piece ends.
+  const first = 'x'.repeat(PASTE_PIECE - 1) + '\r\n';
+  const second = 'y\n' + 'y'.repeat(PASTE_PIECE - 3) + '😀z\n';
+  const turns = [];
+  const { line, readAll, echo } = discipline(turns);
+  line.paste(first + second + 'end');
+  assert.deepEqual(readAll(), { text: 'x'.repeat(PASTE_PIECE - 1) + '\n', ended: false }, 'the first piece at once');
+  line.type('typed');
+  press(line, 'Backspace', 'Enter', 'Ctrl-d');
+  assert.equal(readAll().text, '', 'what was typed waits for the paste');
+  for (const [text, ended, what] of [
+    ['y\n', false, 'the second piece'],
+    ['y'.repeat(PASTE_PIECE - 3) + '😀z\n', false, 'the rest of the paste'],
+    ['endtype\n', true, 'what was typed after it'],
+  ]) {
+    assert.equal(turns.length, 1, what + ': a turn asked for');
+    turns.shift()();
+    assert.deepEqual(readAll(), { text, ended }, what);
+  }
+  assert.equal(turns.length, 0);
+  assert.equal(echo(), 'x'.repeat(PASTE_PIECE - 1) + '\ny\n' + 'y'.repeat(PASTE_PIECE - 3) + '😀z\nendtype\n');
+});
+
+test('Ctrl-C and a fresh program drop what a paste has not handed over yet', () => {
+  for (const stop of ['interrupt', 'reset']) {
+    const turns = [];
+    const { line, readAll, echo } = discipline(turns);
+    line.paste('a'.repeat(PASTE_PIECE) + 'b\nc\n');
+    if (stop === 'interrupt') line.interrupted();
+    else line.reset();
+    while (turns.length > 0) turns.shift()();
+    assert.deepEqual(readAll(), { text: '', ended: false }, stop);
+    assert.equal(echo(), stop === 'interrupt' ? 'a'.repeat(PASTE_PIECE) + '^C\n' : '', stop + ': the echo');
+    line.type('d\n');
+    assert.deepEqual(readAll(), { text: 'd\n', ended: false }, stop + ': typing goes on at once');
+  }
+});
+
+test('the line being typed as shown: bytes that are no UTF-8 as the decoder shows them', () => {
+  const { line, read, echo } = discipline();
+  line.typeBytes(Uint8Array.of(0x61, 0xff, 0xe2, 0x82, 0x01, 0x7f, 0xc3, 0xa4));
+  assert.equal(line.shownLine(), 'a\ufffd\ufffd^A^?ä');
+  const shown = line.shownBytes();
+  assert.equal(line.shownBytes(), shown, 'the same bytes while the line stays');
+  line.typeBytes(Uint8Array.of(0x62));
+  assert.notEqual(line.shownBytes(), shown, 'new bytes once it changed');
+  line.typeBytes(Uint8Array.of(10));
+  assert.equal(echo(), 'a\ufffd\ufffd^A^?äb\n');
+  sameBytes(read(20), [0x61, 0xff, 0xe2, 0x82, 0x01, 0x7f, 0xc3, 0xa4, 0x62, 10], 'the bytes as typed');
 });
 
 test('a line longer than a read is read in parts, and nothing is lost', () => {
