@@ -156,6 +156,8 @@ def check_counts_while_streaming(run):
         new MutationObserver(() => countsSeen.push(document.getElementById('find-count').textContent))
           .observe(document.getElementById('find-count'), {childList: true, characterData: true, subtree: true});""")
     browser.wait_for(lambda: browser.js("return countsSeen.length") >= 5, 20, "the count changes as lines come")
+    # The view went on following the output: a text typed holds no program.
+    assert browser.state() == "running", f"typing the find: the program {browser.state()}, not running"
     browser.click("interrupt")
     browser.wait_for(lambda: browser.state() == "ended", 10, "Ctrl-C ends the listing")
     seen = browser.js("return countsSeen")

@@ -43,6 +43,8 @@ test('the view follows the end, and moves by rows of wrapped lines', () => {
     [(v) => v.moveRows(-100), ['line 0', 'line 1', 'line 2', 'line 3', 'line 4 wra'], false],
     [(v) => v.toEnd(), ['line 6', 'line 7', 'line 8', 'line 9'], true],
     [(v) => v.showPosition(40), ['line 3', 'line 4 wra', 'ps into th', 'ree rows', 'line 5'], false],
+    // Near the end: the end, with the position in sight.
+    [(v) => v.showPosition(lines.join('\n').indexOf('line 8')), ['line 6', 'line 7', 'line 8', 'line 9'], true],
   ];
   for (const [act, rows, following] of cases) {
     act(viewport);

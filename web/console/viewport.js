@@ -199,6 +199,12 @@ export function createViewport(parts) {
     // From where it stands now: at the end of what came since the last
     // draw, when it follows.
     settle();
+    walkRows(count);
+  }
+
+  // The top moved by `count` rows from where it is, without settling
+  // first: from a place that need not be a top yet (showPosition).
+  function walkRows(count) {
     let line = lineHolding(top);
     if (!line) return;
     let row = rowIndex(line, top);
@@ -263,7 +269,9 @@ export function createViewport(parts) {
     top = line.range[0] + line.starts[rowIndex(line, position)];
     following = false;
     dropped = false;
-    moveRows(-Math.floor(rows / 2));
+    // Settled only after the move: near the end, the view then shows the
+    // end with the position in it, not half a screen above the end.
+    walkRows(-Math.floor(rows / 2));
   }
 
   // Where the viewport stands now that output came or went: on the oldest

@@ -120,6 +120,7 @@ const readerLog = createReaderLog({ log: element('said'), input: keys });
 const findBar = createFindBar({
   store, viewport, renderer, focusKeys: () => focusInput(keys),
   dialogueFrom: () => (runner.state() === 'waiting' ? runner.lastRead() : -1),
+  streaming: () => runner.state() === 'running',
   page: {
     bar: element('find'), text: element('find-text'), count: element('find-count'),
     error: element('find-error'), caseSwitch: element('find-case'), word: element('find-word'),
