@@ -15,10 +15,11 @@ function discipline(turns = null) {
   const echoed = [];
   let woken = 0;
   let told = '';
+  let edits = 0;
   const line = createLineDiscipline({
     echo: (bytes) => { for (const byte of bytes) echoed.push(byte); },
     handedOver: () => { woken += 1; },
-    edited: () => { told = line.text(); },
+    edited: () => { told = line.text(); edits += 1; },
     later: turns ? (callback) => turns.push(callback) : undefined,
   });
   const read = (size) => {
@@ -37,6 +38,7 @@ function discipline(turns = null) {
   };
   return {
     line, read, readAll, echo: () => decoder.decode(Uint8Array.from(echoed)), woken: () => woken, told: () => told,
+    edits: () => edits,
   };
 }
 
@@ -135,6 +137,32 @@ test('a long paste is handed over a piece at a turn, and what is typed meanwhile
   }
   assert.equal(turns.length, 0);
   assert.equal(echo(), 'x'.repeat(PASTE_PIECE - 1) + '\ny\n' + 'y'.repeat(PASTE_PIECE - 3) + '😀z\nendtype\n');
+});
+
+test('the page is told of the typed line once a call or a piece of a paste, not a byte at a time', () => {
+  const turns = [];
+  const { line, told, edits } = discipline(turns);
+  const piece = 'x'.repeat(PASTE_PIECE);
+  const steps = [
+    // what is done, the line then told, the count of calls of edited()
+    [() => line.type('abc'), 'abc', 1],
+    [() => line.type('de\nfg h'), 'fg h', 2],
+    [() => press(line, 'Ctrl-w'), 'fg ', 3],
+    [() => press(line, 'Backspace', 'Backspace'), 'f', 5],
+    [() => line.paste(piece + piece + ' y'), 'f' + piece, 6],
+    // Typed behind the paste: told once its turn came.
+    [() => press(line, 'Ctrl-w', 'a'), 'f' + piece, 6],
+    [() => turns.shift()(), 'f' + piece + piece, 7],
+    [() => turns.shift()(), 'f' + piece + piece + ' y', 8],
+    [() => turns.shift()(), 'f' + piece + piece + ' a', 9],
+    [() => line.interrupted(), '', 10],
+  ];
+  for (const [act, text, count] of steps) {
+    act();
+    assert.ok(told() === text, `${act}: told ${told().length} characters, ending ${JSON.stringify(told().slice(-3))}`);
+    assert.equal(edits(), count, String(act) + ': calls of edited()');
+  }
+  assert.equal(turns.length, 0);
 });
 
 test('Ctrl-C and a fresh program drop what a paste has not handed over yet', () => {

@@ -132,6 +132,10 @@ def check_megabyte_line(run):
     browser.press("100")
     browser.wait_for(lambda: browser.js("return document.getElementById('rows').textContent").rstrip().endswith("0100"),
                      10, "the echo of 100 at the end of the line of 1 MiB")
+    # The input field holds the line's end, for a screen reader, not all of it.
+    field = browser.js("return document.getElementById('keys').value")
+    assert field.endswith("0100") and set(field[:-3]) == {"0"} and len(field) < len(zeros), \
+        f"the field: {len(field)} characters, ending {field[-8:]!r}"
     browser.press(Keys.ENTER)
     browser.wait_for_prompt(20, "the prompt after the line of 1 MiB")
     end_watch(browser, "a line of 1 MiB")
