@@ -163,10 +163,9 @@ def check_line_editing(run):
         expect_output(run.browser, run.program_output(data), what)
 
 
-def paste(browser, text):
-    """A paste event on the console with the text on its clipboard."""
-    browser.js("""const text = arguments[0];
-        let event;
+# A script's part that makes `event`, a paste event with `text` on its
+# clipboard.
+PASTE_EVENT = """let event;
         try {
           const data = new DataTransfer();
           data.setData('text/plain', text);
@@ -179,7 +178,13 @@ def paste(browser, text):
           event = new Event('paste', { bubbles: true, cancelable: true });
           Object.defineProperty(event, 'clipboardData', { value: { getData: () => text } });
         }
-        document.getElementById('keys').dispatchEvent(event);""", text)
+"""
+
+
+def paste(browser, text):
+    """A paste event on the console with the text on its clipboard."""
+    browser.js("const text = arguments[0];" + PASTE_EVENT + "document.getElementById('keys').dispatchEvent(event);",
+               text)
 
 
 def check_pasted(run):

@@ -156,6 +156,8 @@ def check_counts_while_streaming(run):
         new MutationObserver(() => countsSeen.push(document.getElementById('find-count').textContent))
           .observe(document.getElementById('find-count'), {childList: true, characterData: true, subtree: true});""")
     browser.wait_for(lambda: browser.js("return countsSeen.length") >= 5, 20, "the count changes as lines come")
+    # The view went on following the output: a text typed holds no program.
+    assert browser.state() == "running", f"typing the find: the program {browser.state()}, not running"
     browser.click("interrupt")
     browser.wait_for(lambda: browser.state() == "ended", 10, "Ctrl-C ends the listing")
     seen = browser.js("return countsSeen")
@@ -166,6 +168,36 @@ def check_counts_while_streaming(run):
     state = find(browser)
     assert COUNT.fullmatch(state["count"]) and state["current"] == "Presc=,1, Cntr=", \
         f"after Ctrl-C: {state['count']!r}, {state['current']!r}"
+    close_find(browser)
+
+
+def check_step_while_streaming_holds(run):
+    """While a listing streams and the view follows it, a text whose
+    matches are all out of sight leaves the view following and the program
+    running; a step to a match moves the view back to it, and the program
+    is held, as by Scroll Lock, until End lets the view follow again."""
+    browser = run.browser
+    browser.restart()
+    browser.type_input(ENDLESS_LISTING)
+    browser.wait_for(lambda: browser.dropped_lines() > 0, 30, "the listing fills the screen's memory")
+    # A counter's value ending in 0000: one in 90,000 lines.
+    text = "0000, Cntr_preset"
+    open_find(browser, text)
+    dropped = browser.dropped_lines()
+    browser.wait_for(lambda: browser.dropped_lines() > dropped + 100000, 20,
+                     "the output goes on while the find is typed")
+    assert browser.state() == "running", f"typing the find: the program {browser.state()}, not running"
+    browser.press(Keys.ENTER)
+    browser.wait_for(lambda: browser.state() == "held", 20, "a step back to a match holds the program")
+    state = find(browser)
+    assert state["current"] == text, f"held: the current match not in sight, {state['current']!r}"
+    browser.js("document.getElementById('keys').focus()")
+    browser.press(Keys.END)
+    dropped = browser.dropped_lines()
+    browser.wait_for(lambda: browser.dropped_lines() > dropped + 100000, 20, "End: the output goes on")
+    assert browser.state() == "running", f"after End: the program {browser.state()}"
+    browser.click("interrupt")
+    browser.wait_for(lambda: browser.state() == "ended", 10, "Ctrl-C ends the listing")
     close_find(browser)
 
 
@@ -316,6 +348,7 @@ CHECKS = [
     check_buttons_stay,
     check_steps_past_the_cap,
     check_counts_while_streaming,
+    check_step_while_streaming_holds,
 ]
 
 

@@ -3,21 +3,24 @@
 // line editing.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { createLineDiscipline } from '../../web/console/line_discipline.js';
+import { PASTE_PIECE, createLineDiscipline } from '../../web/console/line_discipline.js';
 import { random, sameBytes } from './model_tools.js';
 
 const decoder = new TextDecoder();
 
 // The discipline with its echo collected, the line as it was last told
-// edited, and reads of a given size.
-function discipline() {
+// edited, and reads of a given size; with `turns`, its later turns are
+// collected there.
+function discipline(turns = null) {
   const echoed = [];
   let woken = 0;
   let told = '';
+  let edits = 0;
   const line = createLineDiscipline({
-    echo: (bytes) => echoed.push(...bytes),
+    echo: (bytes) => { for (const byte of bytes) echoed.push(byte); },
     handedOver: () => { woken += 1; },
-    edited: () => { told = line.text(); },
+    edited: () => { told = line.text(); edits += 1; },
+    later: turns ? (callback) => turns.push(callback) : undefined,
   });
   const read = (size) => {
     const target = new Uint8Array(size);
@@ -35,6 +38,7 @@ function discipline() {
   };
   return {
     line, read, readAll, echo: () => decoder.decode(Uint8Array.from(echoed)), woken: () => woken, told: () => told,
+    edits: () => edits,
   };
 }
 
@@ -109,6 +113,84 @@ test('pasted lines act as typed, whatever their line ends', () => {
     assert.deepEqual(readAll(), { text: read, ended: false }, JSON.stringify(pasted));
     assert.equal(line.shownLine(), left, JSON.stringify(pasted) + ': the line left being typed');
   }
+});
+
+test('a long paste is handed over a piece at a turn, and what is typed meanwhile comes after it', () => {
+  // A CR LF and a character of two UTF-16 units where a piece ends.
+  const first = 'x'.repeat(PASTE_PIECE - 1) + '\r\n';
+  const second = 'y\n' + 'y'.repeat(PASTE_PIECE - 3) + '😀z\n';
+  const turns = [];
+  const { line, readAll, echo } = discipline(turns);
+  line.paste(first + second + 'end');
+  assert.deepEqual(readAll(), { text: 'x'.repeat(PASTE_PIECE - 1) + '\n', ended: false }, 'the first piece at once');
+  line.type('typed');
+  press(line, 'Backspace', 'Enter', 'Ctrl-d');
+  assert.equal(readAll().text, '', 'what was typed waits for the paste');
+  for (const [text, ended, what] of [
+    ['y\n', false, 'the second piece'],
+    ['y'.repeat(PASTE_PIECE - 3) + '😀z\n', false, 'the rest of the paste'],
+    ['endtype\n', true, 'what was typed after it'],
+  ]) {
+    assert.equal(turns.length, 1, what + ': a turn asked for');
+    turns.shift()();
+    assert.deepEqual(readAll(), { text, ended }, what);
+  }
+  assert.equal(turns.length, 0);
+  assert.equal(echo(), 'x'.repeat(PASTE_PIECE - 1) + '\ny\n' + 'y'.repeat(PASTE_PIECE - 3) + '😀z\nendtype\n');
+});
+
+test('the page is told of the typed line once a call or a piece of a paste, not a byte at a time', () => {
+  const turns = [];
+  const { line, told, edits } = discipline(turns);
+  const piece = 'x'.repeat(PASTE_PIECE);
+  const steps = [
+    // what is done, the line then told, the count of calls of edited()
+    [() => line.type('abc'), 'abc', 1],
+    [() => line.type('de\nfg h'), 'fg h', 2],
+    [() => press(line, 'Ctrl-w'), 'fg ', 3],
+    [() => press(line, 'Backspace', 'Backspace'), 'f', 5],
+    [() => line.paste(piece + piece + ' y'), 'f' + piece, 6],
+    // Typed behind the paste: told once its turn came.
+    [() => press(line, 'Ctrl-w', 'a'), 'f' + piece, 6],
+    [() => turns.shift()(), 'f' + piece + piece, 7],
+    [() => turns.shift()(), 'f' + piece + piece + ' y', 8],
+    [() => turns.shift()(), 'f' + piece + piece + ' a', 9],
+    [() => line.interrupted(), '', 10],
+  ];
+  for (const [act, text, count] of steps) {
+    act();
+    assert.ok(told() === text, `${act}: told ${told().length} characters, ending ${JSON.stringify(told().slice(-3))}`);
+    assert.equal(edits(), count, String(act) + ': calls of edited()');
+  }
+  assert.equal(turns.length, 0);
+});
+
+test('Ctrl-C and a fresh program drop what a paste has not handed over yet', () => {
+  for (const stop of ['interrupt', 'reset']) {
+    const turns = [];
+    const { line, readAll, echo } = discipline(turns);
+    line.paste('a'.repeat(PASTE_PIECE) + 'b\nc\n');
+    if (stop === 'interrupt') line.interrupted();
+    else line.reset();
+    while (turns.length > 0) turns.shift()();
+    assert.deepEqual(readAll(), { text: '', ended: false }, stop);
+    assert.equal(echo(), stop === 'interrupt' ? 'a'.repeat(PASTE_PIECE) + '^C\n' : '', stop + ': the echo');
+    line.type('d\n');
+    assert.deepEqual(readAll(), { text: 'd\n', ended: false }, stop + ': typing goes on at once');
+  }
+});
+
+test('the line being typed as shown: bytes that are no UTF-8 as the decoder shows them', () => {
+  const { line, read, echo } = discipline();
+  line.typeBytes(Uint8Array.of(0x61, 0xff, 0xe2, 0x82, 0x01, 0x7f, 0xc3, 0xa4));
+  assert.equal(line.shownLine(), 'a\ufffd\ufffd^A^?ä');
+  const shown = line.shownBytes();
+  assert.equal(line.shownBytes(), shown, 'the same bytes while the line stays');
+  line.typeBytes(Uint8Array.of(0x62));
+  assert.notEqual(line.shownBytes(), shown, 'new bytes once it changed');
+  line.typeBytes(Uint8Array.of(10));
+  assert.equal(echo(), 'a\ufffd\ufffd^A^?äb\n');
+  sameBytes(read(20), [0x61, 0xff, 0xe2, 0x82, 0x01, 0x7f, 0xc3, 0xa4, 0x62, 10], 'the bytes as typed');
 });
 
 test('a line longer than a read is read in parts, and nothing is lost', () => {

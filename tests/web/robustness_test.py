@@ -23,13 +23,15 @@ import zlib
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
 from page import ENDLESS_LISTING, KEEP_BYTES, Keys, difference  # noqa: E402
 from page_checks import page_test_main  # noqa: E402
-from browser_test import OUTPUT_CRCS, PIECE, output_difference, paste  # noqa: E402
+from browser_test import OUTPUT_CRCS, PASTE_EVENT, PIECE, output_difference  # noqa: E402
 
 # A gap this long between two turns of the ticker or two frames is a
-# freeze. The page runs the program in slices of 16 ms, so a turn comes
-# every few tens of ms at most; the bound is set well above that, so that
-# a loaded machine or a slow engine does not fail the check, while a page
-# that stops drawing for a second still does.
+# freeze. The page runs the program in slices of at most 16 ms and hands a
+# long paste over in pieces, so a turn comes every few tens of ms (under
+# 100 ms in every engine on an idle machine, doc/performance.md); the
+# bound is set well above that, so that a loaded machine or a slow engine
+# does not fail the check, while a page that stops drawing for a second
+# still does.
 FREEZE_MS = 1000
 
 # The test's own watch on the page: the longest gaps between the turns of
@@ -78,6 +80,13 @@ ENDLESS_LINE_BYTES = 70
 ENDLESS_TIMES = 16
 
 
+def hold_text(browser, text):
+    """Sends the text into the page as window.heldText, before the watch:
+    the driver's way of handing a long argument over holds the page up, as
+    does making a paste event of it."""
+    browser.js("window.heldText = arguments[0]", text)
+
+
 def start_watch(browser):
     browser.js(FREEZE_PROBE)
 
@@ -114,14 +123,19 @@ def check_megabyte_line(run):
     browser = run.browser
     browser.restart()
     zeros = b"0" * (1 << 20)
+    hold_text(browser, "n\n" + zeros.decode())
     start_watch(browser)
-    took = browser.js("const started = performance.now(); timerrechner.input(arguments[0]);"
-                      "return performance.now() - started", "n\n" + zeros.decode())
+    took = browser.js("const started = performance.now(); timerrechner.input(window.heldText);"
+                      "return performance.now() - started")
     print(f"     input() of the line of 1 MiB took {took:.0f} ms", flush=True)
     browser.next_frame()
     browser.press("100")
     browser.wait_for(lambda: browser.js("return document.getElementById('rows').textContent").rstrip().endswith("0100"),
                      10, "the echo of 100 at the end of the line of 1 MiB")
+    # The input field holds the line's end, for a screen reader, not all of it.
+    field = browser.js("return document.getElementById('keys').value")
+    assert field.endswith("0100") and set(field[:-3]) == {"0"} and len(field) < len(zeros), \
+        f"the field: {len(field)} characters, ending {field[-8:]!r}"
     browser.press(Keys.ENTER)
     browser.wait_for_prompt(20, "the prompt after the line of 1 MiB")
     end_watch(browser, "a line of 1 MiB")
@@ -135,8 +149,10 @@ def check_paste_of_ten_megabytes(run):
     browser = run.browser
     browser.restart()
     data = LONG_RATE_PASS * (PASTE_BYTES // len(LONG_RATE_PASS))
+    hold_text(browser, data.decode())
+    browser.js("const text = window.heldText;" + PASTE_EVENT + "window.heldPaste = event;")
     start_watch(browser)
-    paste(browser, data.decode())
+    browser.js("document.getElementById('keys').dispatchEvent(window.heldPaste)")
     # The screen holds the pasted lines' echo and the answers, all but the
     # line end that the end of input adds.
     screen_bytes = len(data) + len(run.program_output(data)) - 1

@@ -134,6 +134,23 @@ test('once a quarter of the kept screen is written, the program waits for a draw
   assert.equal(yielded, 2);
 });
 
+test('after the wait for a draw, the program goes on at a turn after the frame, not within it', { timeout: 5000 }, async () => {
+  const c = console_(async (io) => {
+    await io.write('x'.repeat(1023) + '\n');
+    await io.write('y');
+    return 0;
+  }, { keepBytes: 4096 });
+  c.runner.start();
+  await until(() => c.said.frames.length === 1, 'the wait for a draw');
+  c.runner.drawn();
+  c.said.frames.shift()();
+  // Whatever the frame's own promises do, the program has not run yet.
+  for (let n = 0; n < 20; n += 1) await null;
+  assert.equal(c.store.totalBytes(), 1024, 'nothing written within the frame');
+  await until(() => c.runner.state() === 'ended', 'the end');
+  assert.equal(c.store.totalBytes(), 1025);
+});
+
 test('a fault stops the run and says why on the screen; a failed start too', { timeout: 5000 }, async () => {
   const c = console_(async (io) => {
     await io.write('halb');

@@ -43,6 +43,8 @@ test('the view follows the end, and moves by rows of wrapped lines', () => {
     [(v) => v.moveRows(-100), ['line 0', 'line 1', 'line 2', 'line 3', 'line 4 wra'], false],
     [(v) => v.toEnd(), ['line 6', 'line 7', 'line 8', 'line 9'], true],
     [(v) => v.showPosition(40), ['line 3', 'line 4 wra', 'ps into th', 'ree rows', 'line 5'], false],
+    // Near the end: the end, with the position in sight.
+    [(v) => v.showPosition(lines.join('\n').indexOf('line 8')), ['line 6', 'line 7', 'line 8', 'line 9'], true],
   ];
   for (const [act, rows, following] of cases) {
     act(viewport);
@@ -248,4 +250,26 @@ test('back to the end by paging, rows or the bar, the view follows the output ag
   viewport.toStart();
   viewport.sight();
   assert.deepEqual([viewport.topDropped(), viewport.following(), viewport.topPosition()], [false, false, 0]);
+});
+
+test('a long line is laid out afresh once its bytes, the typed line or the width change', () => {
+  // Two lines of the same length in the same place, one before a clear and
+  // one after it, and the line being typed at the end of the second.
+  const long = (character) => character.repeat(5000);
+  let typed = null;
+  const store = createScreenStore({ keepBytes: 1 << 20, chunkBytes: 4096 });
+  const viewport = createViewport({ store, editing: () => typed });
+  viewport.setGeometry(1000, 2);
+  const lastRows = () => rowTexts(viewport.sight()).map((row) => row.slice(-3));
+  store.append(encoder.encode(long('a')), false);
+  assert.deepEqual(lastRows(), ['aaa', 'aaa']);
+  store.clear();
+  store.append(encoder.encode(long('b')), false);
+  assert.deepEqual(lastRows(), ['bbb', 'bbb'], 'after a clear');
+  typed = encoder.encode('xyz');
+  assert.deepEqual(lastRows(), ['bbb', 'xyz'], 'with a typed line');
+  typed = encoder.encode('xy');
+  assert.deepEqual(lastRows(), ['bbb', 'xy'], 'the typed line changed');
+  viewport.setGeometry(2500, 2);
+  assert.deepEqual(viewport.sight().rows.map((row) => row.to - row.from), [2500, 2], 'wider');
 });

@@ -26,7 +26,8 @@
 //                              sight below the matches while it waits (of a
 //                              long reply, a listing, its last DIALOGUE_LINES)
 //   const viewport = createViewport({ store, editing, changed });
-//     editing()                the line being typed, as shown, or null
+//     editing()                the line being typed, as shown (a string, or
+//                              its UTF-8 bytes), or null
 //     changed()                called when the viewport moved
 //   viewport.setGeometry(columns, rows)
 //   viewport.setSource(source), viewport.source()
@@ -122,8 +123,8 @@ export function createViewport(parts) {
   function lineBytes(range) {
     const bytes = store.bytes(range[0], range[1]);
     const typed = typedPart(range);
-    if (typed === null || typed === '') return bytes;
-    const extra = encoder.encode(typed);
+    if (typed === null || typed.length === 0) return bytes;
+    const extra = typeof typed === 'string' ? encoder.encode(typed) : typed;
     const whole = new Uint8Array(bytes.length + extra.length);
     whole.set(bytes);
     whole.set(extra, bytes.length);
@@ -144,13 +145,26 @@ export function createViewport(parts) {
     return starts;
   }
 
+  // Long lines as laid out, the latest first, while their bytes, the line
+  // being typed and the width stay: a draw asks for a line several times.
+  const LONG_LINE_BYTES = 4096;
+  let laidOut = [];
+
   // Line `index` of the source as laid out: { index, range, bytes, starts },
   // or null past either end.
   function lineOf(index) {
     if (index < 0 || index >= source.lineCount()) return null;
     const range = source.lineAt(index);
-    const bytes = lineBytes(range);
-    return { index, range, bytes, starts: rowStarts(range, bytes) };
+    const typed = typedPart(range);
+    const clears = store.clears();
+    let known = laidOut.find((line) => line.start === range[0] && line.end === range[1] &&
+      line.typed === typed && line.columns === columns && line.clears === clears);
+    if (!known) {
+      const bytes = lineBytes(range);
+      known = { start: range[0], end: range[1], typed, columns, clears, bytes, starts: rowStarts(range, bytes) };
+      if (bytes.length >= LONG_LINE_BYTES) laidOut = [known].concat(laidOut.slice(0, 3));
+    }
+    return { index, range, bytes: known.bytes, starts: known.starts };
   }
 
   function lineHolding(position) {
@@ -185,6 +199,12 @@ export function createViewport(parts) {
     // From where it stands now: at the end of what came since the last
     // draw, when it follows.
     settle();
+    walkRows(count);
+  }
+
+  // The top moved by `count` rows from where it is, without settling
+  // first: from a place that need not be a top yet (showPosition).
+  function walkRows(count) {
     let line = lineHolding(top);
     if (!line) return;
     let row = rowIndex(line, top);
@@ -249,7 +269,9 @@ export function createViewport(parts) {
     top = line.range[0] + line.starts[rowIndex(line, position)];
     following = false;
     dropped = false;
-    moveRows(-Math.floor(rows / 2));
+    // Settled only after the move: near the end, the view then shows the
+    // end with the position in it, not half a screen above the end.
+    walkRows(-Math.floor(rows / 2));
   }
 
   // Where the viewport stands now that output came or went: on the oldest

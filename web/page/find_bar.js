@@ -6,10 +6,11 @@
 // once a turn of the program, after the turn; the count goes on at each
 // frame while the bar is open, a slice of time at a time.
 //
-//   const findBar = createFindBar({ store, viewport, renderer, page, focusKeys, dialogueFrom });
+//   const findBar = createFindBar({ store, viewport, renderer, page, focusKeys, dialogueFrom, streaming });
 //     page: the bar's elements by name
 //     dialogueFrom()            where the program last read while it waits
 //                               for input, else -1
+//     streaming()               whether the program runs, its output coming
 //   findBar.open()              opens it, its text selected and found again
 //   findBar.next(step)          the next (1) or the previous (-1) match
 //   findBar.outputCame()        the screen grew or dropped lines
@@ -21,7 +22,7 @@ import { everyLine, matchingLines } from '../console/viewport.js';
 // The time counted at each frame while the count is not done.
 const FRAME_COUNT_MS = 8;
 
-export function createFindBar({ store, viewport, renderer, page, focusKeys, dialogueFrom }) {
+export function createFindBar({ store, viewport, renderer, page, focusKeys, dialogueFrom, streaming }) {
   const {
     bar, text, count, error, caseSwitch, word, regex, filter, previous, next: nextButton,
     close: closeButton, opener,
@@ -72,11 +73,24 @@ export function createFindBar({ store, viewport, renderer, page, focusKeys, dial
   }
 
   // The match made current: marked, and shown about the middle of the
-  // view; with `stay`, the view moves only when it is out of sight.
+  // view; with `stay`, the view moves only when it is out of sight, and
+  // not at all while it follows the output of a program that runs: a text
+  // typed while a listing streams leaves the program going. A step to a
+  // match out of sight moves the view back, and the program is then held
+  // as by Scroll Lock.
   function show(match, stay) {
     renderer.setMarks(search, match);
-    if (match !== null && !(stay && inSight(match.start))) viewport.showPosition(match.start);
+    if (match !== null && !(stay && ((viewport.following() && streaming()) || inSight(match.start)))) {
+      viewport.showPosition(match.start);
+    }
     showCount();
+  }
+
+  // Where the view's top is now: while it follows, at the end of what came
+  // since the last draw.
+  function viewTop() {
+    viewport.sight();
+    return viewport.topPosition();
   }
 
   function options() {
@@ -89,13 +103,13 @@ export function createFindBar({ store, viewport, renderer, page, focusKeys, dial
     const wanted = options();
     const now = search.options();
     if (Object.keys(wanted).some((key) => wanted[key] !== now[key])) search.setOptions(wanted);
-    const match = steps.setText(text.value, viewport.topPosition());
+    const match = steps.setText(text.value, viewTop());
     applyFilter();
     show(match, true);
   }
 
   function optionsChanged() {
-    const match = steps.setOptions(options(), viewport.topPosition());
+    const match = steps.setOptions(options(), viewTop());
     applyFilter();
     show(match, true);
   }

@@ -3,7 +3,8 @@
 // selecting all, finding) are taken first; Escape and then Tab leave the
 // console for the buttons. The console's input takes the focus without
 // moving the view, and stays above an on-screen keyboard. It holds the
-// line being typed, so that a screen reader echoes it and reads it back.
+// line being typed (the end of a long one), so that a screen reader echoes
+// it and reads it back.
 //
 //   const keyboard = createKeyboard({ keys, box, line, runner, viewport, selection,
 //                                     clipboard, findBar, pointer, requestDraw, byHand });
@@ -27,6 +28,12 @@ function plainKey(event) {
   return !event.isComposing && !event.altKey && !event.metaKey;
 }
 
+// Of a long line being typed, the field holds its end, this many UTF-16
+// units of it: what a screen reader reads back near the cursor. A field
+// that held all of a line of a megabyte would stop the page for seconds
+// at each change, as the browser lays its text out anew.
+const FIELD_UNITS = 2048;
+
 export function createKeyboard(parts) {
   const { keys, box, line, runner, viewport, selection, clipboard, findBar, pointer, requestDraw, byHand } = parts;
   const focus = () => focusInput(keys);
@@ -37,10 +44,20 @@ export function createKeyboard(parts) {
   let shownValue = '';
 
   function showLine() {
-    const text = line.text();
+    const text = fieldText();
     if (keys.value !== text) keys.value = text;
     shownValue = keys.value;
     if (document.activeElement === keys) keys.setSelectionRange(shownValue.length, shownValue.length);
+  }
+
+  // The line being typed, or the end of a long one, its first character
+  // whole.
+  function fieldText() {
+    const text = line.text();
+    if (text.length <= FIELD_UNITS) return text;
+    let from = text.length - FIELD_UNITS;
+    if (/[\udc00-\udfff]/.test(text[from])) from += 1;
+    return text.slice(from);
   }
 
   // After typing, the view goes back to the line being typed, and a

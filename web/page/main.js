@@ -58,6 +58,7 @@ const line = createLineDiscipline({
   echo: (bytes) => { store.append(bytes, true); screenGrew(); },
   handedOver: () => runner.inputCame(),
   edited: () => keyboard.showLine(),
+  later: (callback) => setTimeout(callback, 0),
 });
 
 // Once a person typed something for this program, closing or reloading
@@ -102,7 +103,7 @@ const runner = createRunner({
 
 const viewport = createViewport({
   store,
-  editing: () => (runner.alive() ? line.shownLine() : null),
+  editing: () => (runner.alive() ? line.shownBytes() : null),
   changed: () => { renderer.requestDraw(); runner.viewMoved(); },
 });
 const selection = createSelection(store, () => renderer.requestDraw());
@@ -119,6 +120,7 @@ const readerLog = createReaderLog({ log: element('said'), input: keys });
 const findBar = createFindBar({
   store, viewport, renderer, focusKeys: () => focusInput(keys),
   dialogueFrom: () => (runner.state() === 'waiting' ? runner.lastRead() : -1),
+  streaming: () => runner.state() === 'running',
   page: {
     bar: element('find'), text: element('find-text'), count: element('find-count'),
     error: element('find-error'), caseSwitch: element('find-case'), word: element('find-word'),

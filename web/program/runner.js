@@ -1,12 +1,12 @@
 // The runner: runs the program (web_main.cpp) and gives it its turns. It
 // reads through pageRead, which waits for a line handed over by the line
 // discipline, and writes through pageWrite onto the screen store; after
-// TURN_MS of running, or once it has written a quarter of the kept screen
-// since the last draw, it waits for its next turn. While the view is
-// scrolled back, a write that would drop a line in sight is held, as
-// Scroll Lock holds a terminal: the program waits (state "held") until the
-// view lets it go (follows the end again, or moves back far enough), or
-// is interrupted. Each run is a fresh
+// TURN_MS of running (SHORT_TURN_MS once a frame is near), or once it has
+// written a quarter of the kept screen since the last draw, it waits for
+// its next turn. While the view is scrolled back, a write that would drop
+// a line in sight is held, as Scroll Lock holds a terminal: the program
+// waits (state "held") until the view lets it go (follows the end again,
+// or moves back far enough), or is interrupted. Each run is a fresh
 // program, as a new process: an instance of its own, whose callbacks are
 // dropped once another run began. The runner touches no page: what it
 // changes it reports through its callbacks.
@@ -40,6 +40,11 @@
 
 // The longest the program runs before the page gets a turn.
 const TURN_MS = 16;
+// Once this long has passed since the last draw, the next frame is near:
+// the program then runs in turns of SHORT_TURN_MS, so that the frame and
+// the keys come in between.
+const FRAME_MS = 12;
+const SHORT_TURN_MS = 4;
 const INTERRUPT_STATUS = 130;   // what a shell reports after Ctrl-C
 
 export function createRunner(parts) {
@@ -59,6 +64,7 @@ export function createRunner(parts) {
   let lastRead = 0;        // the same for the input it took last
   let writtenSinceDraw = 0;
   let lastTurn = 0;
+  let lastDraw = 0;
   let heap = null;
   let heldWrite = null;    // { stream, bytes }: a write the view holds back
 
@@ -119,7 +125,9 @@ export function createRunner(parts) {
     }
     append(stream, bytes);
     writtenSinceDraw += size;
-    return performance.now() - lastTurn >= TURN_MS || aheadOfDraw() ? 1 : 0;
+    const now = performance.now();
+    const turn = now - lastDraw >= FRAME_MS ? SHORT_TURN_MS : TURN_MS;
+    return now - lastTurn >= turn || aheadOfDraw() ? 1 : 0;
   }
 
   function append(stream, bytes) {
@@ -146,13 +154,13 @@ export function createRunner(parts) {
   }
 
   // A turn of the event loop. Once the program has written drawBytes since
-  // the last draw, the turn comes after the next one (or when the page goes
-  // out of sight, where nothing is drawn).
+  // the last draw, the turn comes after the next one, once the frame is
+  // drawn (or when the page goes out of sight, where nothing is drawn).
   function pageYield() {
     return new Promise((resolve) => {
       turnWaiter = resolve;
       if (heldWrite !== null) return;   // viewMoved gives the turn
-      if (aheadOfDraw()) requestFrame(giveTurn);
+      if (aheadOfDraw()) requestFrame(() => nextTurn(giveTurn));
       else nextTurn(giveTurn);
     });
   }
@@ -225,7 +233,7 @@ export function createRunner(parts) {
     interrupt,
     fault: (error) => { if (alive()) fail(faultReason(error), error); },
     inputCame,
-    drawn: () => { writtenSinceDraw = 0; },
+    drawn: () => { writtenSinceDraw = 0; lastDraw = performance.now(); },
     hidden: giveTurn,
     viewMoved,
     alive,
