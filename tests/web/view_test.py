@@ -666,6 +666,15 @@ def find_state(browser):
         document.activeElement.id, document.getElementById('find').hidden]""")
 
 
+def wait_counted(browser, seconds=10):
+    """Until the find has counted every kept line: a slow engine counts
+    over several frames, and says "+" or "sucht" meanwhile."""
+    def counted():
+        count = find_state(browser)[0]
+        return not count.endswith("+") and not count.startswith("sucht")
+    browser.wait_for(counted, seconds, "the find's count of all kept lines")
+
+
 def check_find(run):
     """Ctrl-F opens the find field; the matches of the whole listing are
     counted as the text is typed, Enter and Shift-Enter go from one to the
@@ -680,6 +689,7 @@ def check_find(run):
     browser.press((Keys.CONTROL, Keys.HOME), (Keys.CONTROL, "f"))
     assert find_state(browser)[2:] == ["find-text", False], "Ctrl-F: no find field"
     browser.press(text)
+    wait_counted(browser)
     assert find_state(browser)[:2] == [f"1 von {count}", [text]], "the first match"
     browser.press(Keys.ENTER)
     assert find_state(browser)[:2] == [f"2 von {count}", [text]], "Enter: the next match"
@@ -690,6 +700,7 @@ def check_find(run):
     browser.press((Keys.CONTROL, "g"))   # past the last: the first again
     assert find_state(browser)[0] == f"1 von {count}", "Ctrl-G: not the next match"
     browser.press(Keys.BACKSPACE)   # fewer letters, more matches
+    wait_counted(browser)
     assert find_state(browser)[0].endswith(f" von {screen.count(text[:-1])}")
     browser.press(",")
 
