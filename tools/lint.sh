@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Lints every JavaScript file of the project with ESLint (its rules in
-# tests/web/eslint.config.mjs, ESLint itself pinned in tests/web: npm ci
-# there) and every Python file with pyflakes (Debian: python3-pyflakes).
+# tests/web/eslint.config.mjs) and checks its types with TypeScript's tsc
+# (tests/web/tsconfig.json: the files marked // @ts-check, with their JSDoc
+# types), both pinned in tests/web (npm ci there), and every Python file
+# with pyflakes (Debian: python3-pyflakes).
 # node_modules and the build folders are left out. Both run, whatever the
 # first finds; any finding, or a linter that is missing, fails the run.
 #
@@ -27,6 +29,15 @@ if [ ! -x "$eslint" ]; then
 else
     echo "== ESLint on ${#scripts[@]} files"
     "$eslint" --config tests/web/eslint.config.mjs --max-warnings 0 -- "${scripts[@]}" || status=1
+fi
+
+tsc=tests/web/node_modules/.bin/tsc
+if [ ! -x "$tsc" ]; then
+    echo "lint: TypeScript is missing: run npm ci in tests/web" >&2
+    status=1
+else
+    echo "== tsc on the JavaScript files"
+    "$tsc" --project tests/web/tsconfig.json || status=1
 fi
 
 mapfile -t modules < <(project_files '*.py')

@@ -1,6 +1,7 @@
 // ESLint's rules for every JavaScript file of the project (tools/lint.sh):
 // the recommended ones, for ES2022 modules; the page's files run in a
-// browser, the tests and the harness's Firefox driver under Node.
+// browser, its console's modules anywhere, the tests and the harness's
+// Firefox driver under Node.
 //
 // It lives beside the package.json that pins ESLint, so that its imports
 // are found in this folder's node_modules. tools/lint.sh names it from the
@@ -21,8 +22,15 @@ export default [
     },
   },
   {
-    files: ['web/**/*.js'],
+    files: ['web/page/**/*.js', 'web/program/**/*.js'],
     languageOptions: { globals: globals.browser },
+  },
+  // The console's modules run under Node as well as in the page: the
+  // language's own globals and text coding only, so that a DOM name used
+  // there is a finding.
+  {
+    files: ['web/console/**/*.js'],
+    languageOptions: { globals: { TextEncoder: 'readonly', TextDecoder: 'readonly' } },
   },
   {
     files: ['tests/**/*.js', 'harness/**/*.js', 'bench/**/*.js', '**/*.mjs'],
