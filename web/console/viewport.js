@@ -9,7 +9,8 @@
 // (the program is held before it would drop the line shown: runner.js),
 // until the store drops that line after all (the echo of typing, which
 // is not held); while it follows the end, it moves with the output. What
-// came or went is taken in by settle(), at each draw and before each move.
+// came and went is taken in by settle(): before each draw (the renderer),
+// and by a move by rows before it moves; sight() only reads.
 // Lines wrap at its width as a terminal wraps them (row_layout.js), and it
 // moves by rows, PageUp and PageDown by the rows in sight less one.
 //
