@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { createScreenStore } from '../../web/console/screen_store.js';
 import { createSearch } from '../../web/console/search.js';
 import { createFindSteps } from '../../web/console/find_steps.js';
-import { matchingLines } from '../../web/console/viewport.js';
+import { matchingLines } from '../../web/console/filter_lines.js';
 import { random } from './model_tools.js';
 
 const encoder = new TextEncoder();

@@ -1,3 +1,4 @@
+// @ts-check
 // The selection's words and lines, and its text in the full view and in
 // the view of the lines with a match.
 import test from 'node:test';
@@ -5,7 +6,7 @@ import assert from 'node:assert';
 import { createScreenStore } from '../../web/console/screen_store.js';
 import { createSearch } from '../../web/console/search.js';
 import { wordAround, lineAround, selectedText, selectedPieces } from '../../web/console/selection.js';
-import { matchingLines } from '../../web/console/viewport.js';
+import { matchingLines } from '../../web/console/filter_lines.js';
 
 const encoder = new TextEncoder();
 const SCREEN = 'f_Toggle=,1000, Presc.=,1\nf_Toggle=,100, Presc.=,2\n\nGrüße 1000,\nend';

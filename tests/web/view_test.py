@@ -29,7 +29,7 @@ from page import (ENDLESS_LISTING, LONG_LISTING, MEDIUM_LISTING, MILLION_LISTING
                   difference)
 from page_checks import needs, page_test_main  # noqa: E402
 
-# The dialogue's lines shown below the matches at most (console/viewport.js).
+# The dialogue's lines shown below the matches at most (console/filter_lines.js).
 DIALOGUE_LINES = 12
 
 # The prompts after which the answers are typed, and so echoed, in order.

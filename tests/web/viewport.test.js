@@ -1,13 +1,19 @@
+// @ts-check
 // The viewport over the screen store: which rows are in sight as output
 // comes and goes and as the view is moved, over every kept line and over
 // the lines of a search. Random sequences are compared with a plain model:
-// the list of lines shown and the number of the line at the top.
+// the list of lines shown and the number of the line at the top. The
+// search is counted to its end before each comparison, however long that
+// takes, so that nothing depends on how much a slice of time counts.
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { createScreenStore } from '../../web/console/screen_store.js';
 import { createSearch } from '../../web/console/search.js';
-import { DIALOGUE_LINES, createViewport, everyLine, matchingLines } from '../../web/console/viewport.js';
-import { random } from './model_tools.js';
+import { DIALOGUE_LINES, matchingLines } from '../../web/console/filter_lines.js';
+import { createViewport, everyLine } from '../../web/console/viewport.js';
+import { countToEnd, random } from './model_tools.js';
+
+/** @typedef {ReturnType<typeof createViewport>} Viewport */
 
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
@@ -15,6 +21,15 @@ const decoder = new TextDecoder();
 function rowTexts(sight) {
   return sight.rows.map((row) => decoder.decode(row.bytes.subarray(row.from, row.to)));
 }
+
+// What a draw shows: the view settled, then its rows.
+function drawn(viewport) {
+  viewport.settle();
+  return viewport.sight();
+}
+
+// The program as the filter asks it.
+const waitingSince = (position) => ({ state: () => 'waiting', lastRead: () => position });
 
 // A screen of `text`, its viewport `columns` wide and `rows` high.
 function screen(text, columns, rows, editing = null) {
@@ -25,12 +40,13 @@ function screen(text, columns, rows, editing = null) {
   return { store, viewport };
 }
 
-test('the view follows the end, and moves by rows of wrapped lines', () => {
+test('the view follows the end, and moves by rows of wrapped lines', { timeout: 30000 }, () => {
   const lines = Array.from({ length: 10 }, (_, n) => 'line ' + n + (n === 4 ? ' wraps into three rows' : ''));
   const { viewport } = screen(lines.join('\n'), 10, 4);
   // Following: the last four rows, and one more row than fits is never asked for at the end.
-  assert.deepEqual(rowTexts(viewport.sight()), ['line 6', 'line 7', 'line 8', 'line 9']);
+  assert.deepEqual(rowTexts(drawn(viewport)), ['line 6', 'line 7', 'line 8', 'line 9']);
   assert.equal(viewport.following(), true);
+  /** @type {[(v: Viewport) => void, string[], boolean][]} */
   const cases = [
     // what is done, the rows then in sight (the first five), following
     [(v) => v.toStart(), ['line 0', 'line 1', 'line 2', 'line 3', 'line 4 wra'], false],
@@ -48,51 +64,53 @@ test('the view follows the end, and moves by rows of wrapped lines', () => {
   ];
   for (const [act, rows, following] of cases) {
     act(viewport);
-    const sight = viewport.sight();
+    const sight = drawn(viewport);
     assert.deepEqual(rowTexts(sight), rows, String(act));
     assert.equal(viewport.following(), following, String(act));
   }
 });
 
-test('the line being typed is the last line of every line, and a full row puts the cursor on the next', () => {
+test('the line being typed is the last line of every line, and a full row puts the cursor on the next', { timeout: 30000 }, () => {
   const { viewport, store } = screen('Takt? ', 10, 3, '123');
-  let rows = viewport.sight().rows;
+  let rows = drawn(viewport).rows;
   assert.deepEqual(rowTexts({ rows }), ['Takt? 123']);
   assert.equal(rows[0].typed, true);
   // The typed text fills the row: an empty row after it holds the cursor.
+  /** @type {[string, string[]][]} */
   const cases = [['1234', ['Takt? 1234', '']], ['12345', ['Takt? 1234', '5']]];
   for (const [typed, shown] of cases) {
-    assert.deepEqual(rowTexts(screen('Takt? ', 10, 3, typed).viewport.sight()), shown, typed);
+    assert.deepEqual(rowTexts(drawn(screen('Takt? ', 10, 3, typed).viewport)), shown, typed);
   }
   // Over the lines of a search the typed line is not shown.
   const search = createSearch(store);
   search.setText('takt');
+  countToEnd(search);
   viewport.setSource(matchingLines(store, search));
-  rows = viewport.sight().rows;
+  rows = drawn(viewport).rows;
   assert.deepEqual(rowTexts({ rows }), ['Takt? ']);
   assert.equal(rows[0].typed, false);
   // Below them, while the program waits, the dialogue since its last read
   // is shown, and the line being typed in it.
-  viewport.setSource(matchingLines(store, search, () => 3));
-  rows = viewport.sight().rows;
+  viewport.setSource(matchingLines(store, search, waitingSince(3)));
+  rows = drawn(viewport).rows;
   assert.deepEqual(rowTexts({ rows }), ['Takt? 123']);
   assert.equal(rows[0].typed, true);
 });
 
 // The model: the screen's text since the last clear, the number of the
 // line at the top, and whether the view follows the end. `kept` is the
-// store's first kept line: what is dropped is the store's to say. While
-// the program waits, `dialogue` is where it last read (else -1): with the
-// filter on, the lines from the one that holds it on are shown too, the
-// last DIALOGUE_LINES at most.
+// store's first kept line: what is dropped is the store's to say. The
+// program is in `state`, and `lastRead` is where it last read: while it
+// waits, with the filter on, the lines from the one that holds it on are
+// shown too, the last DIALOGUE_LINES at most.
 function createModel() {
-  return { text: '', top: 0, following: true, dropped: false, rows: 4, filter: false, dialogue: -1 };
+  return { text: '', top: 0, following: true, dropped: false, rows: 4, filter: false, state: 'running', lastRead: 0 };
 }
 
 function shownLines(model, kept) {
   const lines = model.text.split('\n');
-  const said = model.dialogue < 0 ? Infinity :
-    Math.max(model.text.slice(0, model.dialogue).split('\n').length - 1, lines.length - DIALOGUE_LINES);
+  const said = model.state !== 'waiting' ? Infinity :
+    Math.max(model.text.slice(0, model.lastRead).split('\n').length - 1, lines.length - DIALOGUE_LINES);
   const numbers = [];
   for (let n = kept; n < lines.length; n += 1) {
     if (!model.filter || lines[n].includes('x') || n >= said) numbers.push(n);
@@ -144,7 +162,7 @@ function randomLine(next) {
   return line;
 }
 
-test('random output, moves and filters, against the model', () => {
+test('random output, moves and filters, against the model', { timeout: 30000 }, () => {
   for (let seed = 1; seed <= 60; seed += 1) {
     const next = random(seed);
     // Lines shorter than a row: each line a row, as in the model.
@@ -154,7 +172,7 @@ test('random output, moves and filters, against the model', () => {
     const viewport = createViewport({ store, editing: () => null });
     viewport.setGeometry(40, 4);
     const model = createModel();
-    const dialogueFrom = () => model.dialogue;
+    const program = { state: () => model.state, lastRead: () => model.lastRead };
     const done = [];
     for (let step = 0; step < 300; step += 1) {
       const kind = next();
@@ -170,14 +188,14 @@ test('random output, moves and filters, against the model', () => {
         if (next() < 0.3) text += randomLine(next);   // a line without its end yet
         what = `append ${count} lines`;
         store.append(encoder.encode(text), false);
-        search.update();
+        countToEnd(search);
         model.text += text;
       } else if (kind < 0.33) {
         what = 'clear';
         store.clear();
-        search.update();
-        viewport.follow();
-        Object.assign(model, { text: '', following: true, dropped: false, dialogue: -1 });
+        countToEnd(search);
+        viewport.toEnd();
+        Object.assign(model, { text: '', following: true, dropped: false, state: 'running', lastRead: 0 });
       } else if (kind < 0.38) {
         const rows = 1 + Math.floor(next() * 8);
         what = `resize to ${rows} rows`;
@@ -205,18 +223,21 @@ test('random output, moves and filters, against the model', () => {
       } else if (kind < 0.9) {
         what = model.filter ? 'filter off' : 'filter on';
         model.filter = !model.filter;
-        viewport.setSource(model.filter ? matchingLines(store, search, dialogueFrom) : everyLine(store));
+        viewport.setSource(model.filter ? matchingLines(store, search, program) : everyLine(store));
       } else if (kind < 0.95) {
         // The program waits, having last read at a place of the screen
-        // (perhaps one dropped since), or runs.
-        model.dialogue = next() < 0.3 ? -1 : Math.floor(next() * (model.text.length + 1));
-        what = `dialogue from ${model.dialogue}`;
+        // (perhaps one dropped since), or runs, is held or has ended: the
+        // place it last read at is there all the same.
+        const other = next();
+        model.state = other < 0.7 ? 'waiting' : ['running', 'held', 'ended'][Math.floor((other - 0.7) * 10)];
+        model.lastRead = Math.floor(next() * (model.text.length + 1));
+        what = `${model.state}, read at ${model.lastRead}`;
       } else {
         what = 'draw';
       }
       done.push(what);
       const expected = settle(model, kept());
-      const sight = viewport.sight();
+      const sight = drawn(viewport);
       const context = () => `seed ${seed}, step ${step}: ${done.slice(-6).join(', ')}`;
       assert.deepEqual(rowTexts(sight), expected, context());
       assert.equal(viewport.following(), model.following, context());
@@ -226,8 +247,9 @@ test('random output, moves and filters, against the model', () => {
   }
 });
 
-test('back to the end by paging, rows or the bar, the view follows the output again; the start says nothing dropped', () => {
+test('back to the end by paging, rows or the bar, the view follows the output again; the start says nothing dropped', { timeout: 30000 }, () => {
   const text = Array.from({ length: 50 }, (_, n) => 'line ' + n).join('\n');
+  /** @type {[string, (v: Viewport) => void][]} */
   const moves = [
     ['PageUp, PageDown', (v) => { v.page(-1); v.page(1); }],
     ['PageUp twice, PageDown twice', (v) => { v.page(-2); v.page(1); v.page(1); }],
@@ -238,21 +260,57 @@ test('back to the end by paging, rows or the bar, the view follows the output ag
     for (const [what, move] of moves) {
       // Drawn, then output came before the keys.
       const { store, viewport } = screen(text, 20, rows);
-      viewport.sight();
+      drawn(viewport);
       store.append(encoder.encode('\nline 50'), false);
       move(viewport);
       assert.equal(viewport.following(), true, `${what}, ${rows} rows`);
       store.append(encoder.encode('\nline 51'), false);
-      assert.deepEqual(rowTexts(viewport.sight()).slice(-1), ['line 51'], `${what}, ${rows} rows: the output after`);
+      assert.deepEqual(rowTexts(drawn(viewport)).slice(-1), ['line 51'], `${what}, ${rows} rows: the output after`);
     }
   }
   const { viewport } = screen(text, 20, 5);
   viewport.toStart();
-  viewport.sight();
+  drawn(viewport);
   assert.deepEqual([viewport.topDropped(), viewport.following(), viewport.topPosition()], [false, false, 0]);
 });
 
-test('a long line is laid out afresh once its bytes, the typed line or the width change', () => {
+test('sight() moves nothing: output, a drop and a new width are taken in by settle()', { timeout: 10000 }, () => {
+  const store = createScreenStore({ keepBytes: 256, chunkBytes: 64 });
+  const viewport = createViewport({ store, editing: () => null });
+  viewport.setGeometry(10, 3);
+  const state = () => [viewport.topPosition(), viewport.following(), viewport.topDropped()];
+  const numbered = (from, to) => Array.from({ length: to - from }, (_, n) => 'line ' + (from + n) + '\n').join('');
+  store.append(encoder.encode(numbered(0, 10)), false);
+  drawn(viewport);
+  // Following, with output since: the top stays until settled, at the end then.
+  const before = state();
+  store.append(encoder.encode(numbered(10, 12)), false);
+  assert.deepEqual(rowTexts(viewport.sight()), rowTexts(viewport.sight()), 'asked twice');
+  assert.deepEqual(state(), before, 'following, output came');
+  viewport.settle();
+  assert.deepEqual(rowTexts(viewport.sight()), ['line 10', 'line 11', ''], 'settled');
+  // Scrolled back to the start, whose lines are then dropped.
+  viewport.toStart();
+  store.append(encoder.encode(numbered(12, 60)), false);
+  assert.ok(store.keptStart() > 0);
+  viewport.sight();
+  assert.deepEqual(state(), [0, false, false], 'its line dropped');
+  viewport.settle();
+  assert.deepEqual(state(), [store.keptStart(), false, true], 'its line dropped, settled');
+  // A top within a wrapped line's row once the width changed.
+  const start = store.totalBytes();
+  store.append(encoder.encode('a long line of thirty letters\n' + numbered(60, 64)), false);
+  viewport.setGeometry(10, 1);
+  viewport.showPosition(start + 18);
+  assert.equal(viewport.topPosition(), start + 10, 'its second row');
+  viewport.setGeometry(7, 1);
+  viewport.sight();
+  assert.equal(viewport.topPosition(), start + 10, 'a new width');
+  viewport.settle();
+  assert.equal(viewport.topPosition(), start + 7, 'a new width, settled');
+});
+
+test('a long line is laid out afresh once its bytes, the typed line or the width change', { timeout: 30000 }, () => {
   // Two lines of the same length in the same place, one before a clear and
   // one after it, and the line being typed at the end of the second.
   const long = (character) => character.repeat(5000);
@@ -260,7 +318,7 @@ test('a long line is laid out afresh once its bytes, the typed line or the width
   const store = createScreenStore({ keepBytes: 1 << 20, chunkBytes: 4096 });
   const viewport = createViewport({ store, editing: () => typed });
   viewport.setGeometry(1000, 2);
-  const lastRows = () => rowTexts(viewport.sight()).map((row) => row.slice(-3));
+  const lastRows = () => rowTexts(drawn(viewport)).map((row) => row.slice(-3));
   store.append(encoder.encode(long('a')), false);
   assert.deepEqual(lastRows(), ['aaa', 'aaa']);
   store.clear();
@@ -271,5 +329,5 @@ test('a long line is laid out afresh once its bytes, the typed line or the width
   typed = encoder.encode('xy');
   assert.deepEqual(lastRows(), ['bbb', 'xy'], 'the typed line changed');
   viewport.setGeometry(2500, 2);
-  assert.deepEqual(viewport.sight().rows.map((row) => row.to - row.from), [2500, 2], 'wider');
+  assert.deepEqual(drawn(viewport).rows.map((row) => row.to - row.from), [2500, 2], 'wider');
 });

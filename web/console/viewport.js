@@ -1,58 +1,82 @@
+// @ts-check
 // The viewport: which rows of the screen are in sight. It stands over a
-// line source, every kept line or only the lines that hold a match of a
-// search, and knows nothing of the page: the renderer gives it the
-// geometry (columns and rows) and asks it which rows to draw.
+// line source, every kept line or another (the find's filter:
+// filter_lines.js), and knows nothing of the page: the renderer gives it
+// the geometry (columns and rows) and asks it which rows to draw.
 //
 // Where the viewport stands is a byte of the screen: the start of its
 // first row. Output that comes while it is scrolled back leaves it there
 // (the program is held before it would drop the line shown: runner.js),
 // until the store drops that line after all (the echo of typing, which
-// is not held); while it follows the end, it moves with the output. Lines wrap at its width as a terminal wraps them
-// (row_layout.js), and it moves by rows, PageUp and PageDown by the rows
-// in sight less one.
+// is not held); while it follows the end, it moves with the output. What
+// came and went is taken in by settle(): before each draw (the renderer),
+// and by a move by rows before it moves; sight() only reads.
+// Lines wrap at its width as a terminal wraps them (row_layout.js), and it
+// moves by rows, PageUp and PageDown by the rows in sight less one.
 //
-// A line source: lineCount(), lineAt(index) ([start, end) of a line, its
-// line end excluded), indexOf(position) (the line that holds a byte, or
-// the last one that starts before it, 0 when none does), `every`, true
-// for the source of every kept line, and endsAtEnd(), whether its last
-// line is the screen's last (the one being typed is shown in it).
+// A line source (LineSource below): lineCount(), lineAt(index) ([start,
+// end) of a line, its line end excluded), indexOf(position) (the line that
+// holds a byte, or the last one that starts before it, 0 when none does),
+// `every`, true for the source of every kept line, and endsAtEnd(), whether
+// its last line is the screen's last (the one being typed is shown in it).
 //
-//   everyLine(store)           every kept line
-//   matchingLines(store, search, dialogueFrom)
-//                              the lines with a match; then, while
-//                              dialogueFrom() is a position (not -1), every
-//                              line from the one that holds it on: what was
-//                              said since the program last read, kept in
-//                              sight below the matches while it waits (of a
-//                              long reply, a listing, its last DIALOGUE_LINES)
+//   everyLine(store)           the source of every kept line
 //   const viewport = createViewport({ store, editing, changed });
 //     editing()                the line being typed, as shown (a string, or
 //                              its UTF-8 bytes), or null
 //     changed()                called when the viewport moved
 //   viewport.setGeometry(columns, rows)
+//   viewport.columns(), viewport.rows()
+//                              the geometry in use (at least 1 each)
 //   viewport.setSource(source), viewport.source()
 //   viewport.moveRows(n)       n rows on (down) or back (up)
 //   viewport.page(n)           n screens less a row
-//   viewport.toStart(), viewport.toEnd()
-//   viewport.follow()          back to the end, following the output
+//   viewport.toStart()         to the first kept line
+//   viewport.toEnd()           to the end, following the output from there
 //   viewport.toLine(index)     to the line of the source (the scroll bar)
 //   viewport.showPosition(position)
 //                              the byte in sight, about the middle
-//   viewport.sight()           the rows to draw, { rows, topIndex, endIndex }:
-//                              rows { line, bytes, from, to, typed } (one
-//                              more than fit, when there are), the line
-//                              index of the first, and that of the first
-//                              row once the view is at the end
+//   viewport.settle()          takes in what came and went since: the top
+//                              moves to the oldest kept line once its own
+//                              was dropped, to the end while following (or
+//                              once past the end), and to the start of the
+//                              row that holds it
+//   viewport.sight()           the rows to draw from where it stands, as
+//                              settled last (it moves nothing):
+//                              { rows, topIndex, endIndex }: rows { line,
+//                              bytes, from, to, typed } (one more than fit,
+//                              when there are), the line index of the
+//                              first, and that of the first row once the
+//                              view is at the end
 //   viewport.topPosition()     where the first row in sight starts
 //   viewport.following()       whether it follows the end
 //   viewport.topDropped()      whether the lines it stood on were dropped
 //                              since it last moved
 import { rowEnd, rowText } from './row_layout.js';
 
-// The most lines of the dialogue shown below the matches: an answer, the
-// reply to it and the next question fit; of a listing, its end does.
-export const DIALOGUE_LINES = 12;
+/** @typedef {ReturnType<typeof import('./screen_store.js').createScreenStore>} ScreenStore */
+/**
+ * What the viewport stands over: lines of the screen, by index.
+ * @typedef {object} LineSource
+ * @property {boolean} every                  whether it is every kept line
+ * @property {() => boolean} endsAtEnd        whether its last line is the screen's last
+ * @property {() => number} lineCount
+ * @property {(index: number) => number[]} lineAt
+ *   [start, end) of line `index`, its line end excluded
+ * @property {(position: number) => number} indexOf
+ *   the line that holds `position`, or the last that starts before it (0 when none does)
+ */
+/**
+ * @typedef {object} ViewportParts
+ * @property {ScreenStore} store
+ * @property {() => (string | Uint8Array | null)} editing
+ * @property {() => void} [changed]
+ */
 
+/**
+ * @param {ScreenStore} store
+ * @returns {LineSource}
+ */
 export function everyLine(store) {
   return Object.freeze({
     every: true,
@@ -63,49 +87,13 @@ export function everyLine(store) {
   });
 }
 
-export function matchingLines(store, search, dialogueFrom) {
-  // The dialogue's first line as { line, start, matches }: the matching
-  // lines before it come first; null without a dialogue.
-  function dialogue() {
-    const from = dialogueFrom ? dialogueFrom() : -1;
-    if (from < 0) return null;
-    const line = Math.max(store.lineAt(Math.max(from, store.keptStart())), store.totalLines() - DIALOGUE_LINES + 1);
-    const start = store.lineStart(line);
-    return { line, start, matches: start > 0 ? search.lineFrom(start - 1) : 0 };
-  }
-
-  // A line dropped since the search last looked stays where it was, empty,
-  // so that nothing of the first kept line is taken for it.
-  function matchingLine(index) {
-    const start = search.lineStart(index);
-    return start < store.keptStart() ? [start, start] : store.lineAround(start);
-  }
-
-  return Object.freeze({
-    every: false,
-    endsAtEnd: () => dialogue() !== null,
-    lineCount: () => {
-      const said = dialogue();
-      return said === null ? search.lineCount() : said.matches + store.totalLines() - said.line + 1;
-    },
-    lineAt: (index) => {
-      const said = dialogue();
-      if (said === null || index < said.matches) return matchingLine(index);
-      return store.lineRange(said.line + index - said.matches);
-    },
-    indexOf: (position) => {
-      const said = dialogue();
-      if (said !== null && position >= said.start) return said.matches + store.lineAt(position) - said.line;
-      return Math.max(0, search.lineFrom(position) - 1);
-    },
-  });
-}
-
+/** @param {ViewportParts} parts */
 export function createViewport(parts) {
   const { store, editing } = parts;
   const changed = parts.changed || (() => {});
   const encoder = new TextEncoder();
 
+  /** @type {LineSource} */
   let source = everyLine(store);
   let following = true;
   let top = 0;
@@ -275,7 +263,8 @@ export function createViewport(parts) {
   }
 
   // Where the viewport stands now that output came or went: on the oldest
-  // kept line once its own was dropped, at the end while following.
+  // kept line once its own was dropped, at the end while following, and
+  // at the start of the row that holds its top.
   function settle() {
     const kept = store.keptStart();
     const end = endTop();
@@ -287,17 +276,16 @@ export function createViewport(parts) {
       top = end;
       following = true;
     }
-    return end;
+    const line = lineHolding(top);
+    if (line) top = line.range[0] + line.starts[rowIndex(line, top)];
   }
 
   function sight() {
-    const end = settle();
     const shown = [];
     let topIndex = 0;
     let line = lineHolding(top);
     if (line) {
       let row = rowIndex(line, top);
-      top = line.range[0] + line.starts[row];
       topIndex = line.index;
       while (shown.length < rows + 1) {
         const from = line.starts[row];
@@ -311,7 +299,7 @@ export function createViewport(parts) {
         }
       }
     }
-    const endLine = lineHolding(end);
+    const endLine = lineHolding(endTop());
     return { rows: shown, topIndex, endIndex: endLine ? endLine.index : 0 };
   }
 
@@ -322,15 +310,16 @@ export function createViewport(parts) {
     },
     columns: () => columns,
     rows: () => rows,
+    /** @param {LineSource} next */
     setSource: (next) => { source = next; changed(); },
     source: () => source,
     moveRows,
     page: (count) => moveRows(count * Math.max(1, rows - 1)),
     toStart,
     toEnd,
-    follow: toEnd,
     toLine,
     showPosition,
+    settle,
     sight,
     topPosition: () => top,
     following: () => following,

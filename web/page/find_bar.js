@@ -1,3 +1,4 @@
+// @ts-check
 // The find bar: a text looked for in the whole kept screen, its matches
 // marked and gone through one by one (find_steps.js), with its options
 // (case, whole word, regular expression), and the view of only the lines
@@ -6,30 +7,43 @@
 // once a turn of the program, after the turn; the count goes on at each
 // frame while the bar is open, a slice of time at a time.
 //
-//   const findBar = createFindBar({ store, viewport, renderer, page, focusKeys, dialogueFrom, streaming });
+//   const findBar = createFindBar({ store, viewport, renderer, page, focusKeys, program });
 //     page: the bar's elements by name
-//     dialogueFrom()            where the program last read while it waits
-//                               for input, else -1
-//     streaming()               whether the program runs, its output coming
+//     program.state()           'running' while its output comes, 'waiting'
+//                               while it waits for input
+//     program.lastRead()        where the screen ended when it last asked
 //   findBar.open()              opens it, its text selected and found again
 //   findBar.next(step)          the next (1) or the previous (-1) match
 //   findBar.outputCame()        the screen grew or dropped lines
 //   findBar.forget()            a fresh screen: the search starts afresh
 import { createFindSteps } from '../console/find_steps.js';
 import { createSearch } from '../console/search.js';
-import { everyLine, matchingLines } from '../console/viewport.js';
+import { matchingLines } from '../console/filter_lines.js';
+import { everyLine } from '../console/viewport.js';
+
+/**
+ * @typedef {object} FindBarParts
+ * @property {ReturnType<typeof import('../console/screen_store.js').createScreenStore>} store
+ * @property {ReturnType<typeof import('../console/viewport.js').createViewport>} viewport
+ * @property {ReturnType<typeof import('./renderer.js').createRenderer>} renderer
+ * @property {Record<string, any>} page          the bar's elements by name
+ * @property {() => void} focusKeys
+ * @property {import('../console/filter_lines.js').ReadingProgram} program
+ */
 
 // The time counted at each frame while the count is not done.
 const FRAME_COUNT_MS = 8;
 
-export function createFindBar({ store, viewport, renderer, page, focusKeys, dialogueFrom, streaming }) {
+/** @param {FindBarParts} parts */
+export function createFindBar({ store, viewport, renderer, page, focusKeys, program }) {
   const {
     bar, text, count, error, caseSwitch, word, regex, filter, previous, next: nextButton,
     close: closeButton, opener,
   } = page;
   const search = createSearch(store);
   const steps = createFindSteps(search);
-  const filteredLines = matchingLines(store, search, dialogueFrom);
+  const filteredLines = matchingLines(store, search, program);
+  const streaming = () => program.state() === 'running';
   let filtered = false;
   let updatePending = false;
   let framePending = false;
@@ -66,8 +80,9 @@ export function createFindBar({ store, viewport, renderer, page, focusKeys, dial
     viewport.setSource(wanted ? filteredLines : everyLine(store));
   }
 
-  // Whether a byte is in a row in sight.
+  // Whether a byte is in a row in sight, once the view took in what came.
   function inSight(position) {
+    viewport.settle();
     const rows = viewport.sight().rows.slice(0, viewport.rows());
     return rows.some((row) => position >= row.line[0] + row.from && position < row.line[0] + row.to);
   }
@@ -89,7 +104,7 @@ export function createFindBar({ store, viewport, renderer, page, focusKeys, dial
   // Where the view's top is now: while it follows, at the end of what came
   // since the last draw.
   function viewTop() {
-    viewport.sight();
+    viewport.settle();
     return viewport.topPosition();
   }
 

@@ -1,3 +1,4 @@
+// @ts-check
 // The keys: typed text, pasted lines and the line discipline's keys go to
 // the program; the keys that move the view and the page's own (copying,
 // selecting all, finding) are taken first; Escape and then Tab leave the
@@ -64,7 +65,7 @@ export function createKeyboard(parts) {
   // selection is let go, as in terminals: Ctrl-C then interrupts again.
   function typed() {
     selection.set(0, 0);
-    viewport.follow();
+    viewport.toEnd();
   }
 
   function type(data) {
@@ -127,7 +128,7 @@ export function createKeyboard(parts) {
     escaped = event.key === 'Escape' && !event.ctrlKey && !event.altKey && !event.metaKey;
     if (escaped) return true;
     if (!wasEscaped || event.key !== 'Tab' || event.ctrlKey || event.altKey || event.metaKey) return false;
-    const buttons = Array.from(document.querySelectorAll('header button'))
+    const buttons = Array.from(/** @type {NodeListOf<HTMLButtonElement>} */ (document.querySelectorAll('header button')))
       .filter((button) => button.offsetParent !== null);
     if (buttons.length === 0) return false;
     event.preventDefault();

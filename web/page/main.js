@@ -1,3 +1,4 @@
+// @ts-check
 // The page's console: the program (program/runner.js) behind a terminal's
 // line discipline, with a view over everything it wrote, wired together
 // here. Each part has a file of its own: the parts without the page in
@@ -31,7 +32,7 @@ const restartButton = element('restart');
 // (later releases, compiling asynchronously), or the module, ready (later
 // releases, compiling at once, as here).
 function instantiate(callbacks) {
-  const made = window.createTimerrechner(callbacks);
+  const made = /** @type {any} */ (window).createTimerrechner(callbacks);
   if (typeof made.then === 'function') return made;
   return made.ready !== undefined ? made.ready : made;
 }
@@ -80,7 +81,7 @@ const runner = createRunner({
   fresh: () => {
     pointer.forget();
     findBar.forget();
-    viewport.follow();
+    viewport.toEnd();
     readerLog.forget();
     typedByHand = false;
     focusInput(keys);
@@ -119,8 +120,7 @@ const renderer = createRenderer({
 const readerLog = createReaderLog({ log: element('said'), input: keys });
 const findBar = createFindBar({
   store, viewport, renderer, focusKeys: () => focusInput(keys),
-  dialogueFrom: () => (runner.state() === 'waiting' ? runner.lastRead() : -1),
-  streaming: () => runner.state() === 'running',
+  program: runner,
   page: {
     bar: element('find'), text: element('find-text'), count: element('find-count'),
     error: element('find-error'), caseSwitch: element('find-case'), word: element('find-word'),
@@ -158,7 +158,7 @@ restartButton.addEventListener('click', () => runner.start());
 
 // For tests and scripts: the console as a program would drive it. Input
 // is text, as typed, or bytes (a Uint8Array), as a pipe hands them over.
-window.timerrechner = Object.freeze({
+/** @type {any} */ (window).timerrechner = Object.freeze({
   input: (data) => keyboard.type(data),
   end: () => keyboard.endInput(),
   interrupt: () => runner.interrupt(),

@@ -1,3 +1,4 @@
+// @ts-check
 // The renderer: draws the rows the viewport has in sight into the page,
 // at the next frame, with the selection and the matches of a search
 // marked in them and the cursor after the line being typed; measures the
@@ -158,6 +159,7 @@ export function createRenderer(parts) {
     if (!geometry) measure();
     takeScroll();
     drawPending = false;
+    viewport.settle();
     const sight = viewport.sight();
     shown = sight.rows;
     const [selectedStart, selectedEnd] = selection.range();
