@@ -12,6 +12,10 @@ import { random } from './model_tools.js';
 const encoder = new TextEncoder();
 const KiB = 1024;
 const WORD = /[\p{L}\p{N}_]/u;
+// The search's clock in these tests: time stands still, so that a slice of
+// any budget above 0 counts all there is and one of 0 counts a block, on
+// any machine.
+const stillClock = () => 0;
 
 // ---------------------------------------------------------------- the model
 
@@ -166,7 +170,7 @@ test('the options, as a table', { timeout: 10000 }, () => {
     for (let at = 0; at < bytes.length; at += 7) store.append(bytes.subarray(at, at + 7), false);
   }
   const all = storeBytes([store.bytes(0, store.totalBytes())]);
-  const search = createSearch(store);
+  const search = createSearch(store, { clock: stillClock });
   const cases = [
     // text, options, the settings the model matches by, matches (for a look)
     ['f_Toggle', {}, { ignoreCase: false }, 2],                       // capitals: exact
@@ -216,7 +220,7 @@ test('against the model: appends, drops, clears and new texts in any order', { t
     const next = random(seed);
     const pick = (list) => list[Math.floor(next() * list.length)];
     const store = createScreenStore({ keepBytes: 3 * KiB + Math.floor(next() * KiB), chunkBytes: KiB });
-    const search = createSearch(store);
+    const search = createSearch(store, { clock: stillClock });
     let appended = [];
     let [text, options] = pick(texts);
     search.setOptions(options);
@@ -273,7 +277,7 @@ test('against the model: appends, drops, clears and new texts in any order', { t
 
 test('a cleared store is searched afresh', { timeout: 10000 }, () => {
   const store = createScreenStore({ keepBytes: 64 * KiB, chunkBytes: 16 });
-  const search = createSearch(store);
+  const search = createSearch(store, { clock: stillClock });
   store.append(encoder.encode('f_Toggle=,1000,\nx 1000, 1000, 1000,\n1000,\n'), false);
   search.setText('1000,');
   search.prepare();
@@ -300,7 +304,7 @@ test('the find bar\'s steps and count', { timeout: 10000 }, () => {
   const lines = [];
   for (let n = 0; n < 12; n += 1) lines.push(n % 3 === 0 ? `Cntr= ${n}, hit` : `Cntr= ${n}`);
   const store = listingStore(lines);
-  const search = createSearch(store);
+  const search = createSearch(store, { clock: stillClock });
   const steps = createFindSteps(search, { cap: 3 });
   assert.equal(steps.countText(), '');
   const starts = [];
@@ -339,7 +343,7 @@ test('the find bar\'s steps and count', { timeout: 10000 }, () => {
 
 test('the count over a long listing: never negative, and alive while lines are dropped', { timeout: 10000 }, () => {
   const store = createScreenStore({ keepBytes: 4 * KiB, chunkBytes: KiB });
-  const search = createSearch(store);
+  const search = createSearch(store, { clock: stillClock });
   const steps = createFindSteps(search, { cap: 5 });
   const line = (n) => `f_Toggle= ${n}, Cntr= ${n % 7}\n`;
   let n = 0;
@@ -384,7 +388,7 @@ test('the first count is there while the rest is counted in slices', { timeout: 
   const lines = [];
   for (let n = 0; n < 4000; n += 1) lines.push(`f_Toggle= ${n}, Presc= 1, Cntr= 65, Cntr_preset= 65471, Postsc= 1`);
   const store = createScreenStore({ keepBytes: 1 << 20, chunkBytes: KiB });
-  const search = createSearch(store);
+  const search = createSearch(store, { clock: stillClock });
   search.setText('Presc');   // and then the output comes, not yet counted
   for (const line of lines) store.append(encoder.encode(line + '\n'), false);
   assert.equal(search.done(), false);
@@ -405,7 +409,7 @@ test('the first count is there while the rest is counted in slices', { timeout: 
 test('a first kept line cut in its middle is a line as any other', { timeout: 10000 }, () => {
   // A chunk without a line end: the store keeps from its start, within a line.
   const store = createScreenStore({ keepBytes: 40, chunkBytes: 16 });
-  const search = createSearch(store);
+  const search = createSearch(store, { clock: stillClock });
   search.setText('ab');
   const bytes = encoder.encode('ab\n' + 'ab x '.repeat(12) + '\nab\n');
   for (let at = 0; at < bytes.length; at += 4) {

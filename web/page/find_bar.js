@@ -17,17 +17,18 @@
 //   findBar.forget()            a fresh screen: the search starts afresh
 import { createFindSteps } from '../console/find_steps.js';
 import { createSearch } from '../console/search.js';
+import { FIND_BUDGETS } from '../console/find_budgets.js';
 import { everyLine, matchingLines } from '../console/viewport.js';
 
 // The time counted at each frame while the count is not done.
-const FRAME_COUNT_MS = 8;
+const FRAME_COUNT_MS = FIND_BUDGETS.frameMs;
 
 export function createFindBar({ store, viewport, renderer, page, focusKeys, dialogueFrom, streaming }) {
   const {
     bar, text, count, error, caseSwitch, word, regex, filter, previous, next: nextButton,
     close: closeButton, opener,
   } = page;
-  const search = createSearch(store);
+  const search = createSearch(store, { clock: () => performance.now(), budgets: FIND_BUDGETS });
   const steps = createFindSteps(search);
   const filteredLines = matchingLines(store, search, dialogueFrom);
   let filtered = false;
