@@ -5,7 +5,7 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import { createScreenStore } from '../../web/console/screen_store.js';
 import { createSearch } from '../../web/console/search.js';
-import { createFindSteps } from '../../web/console/find_steps.js';
+import { COUNT_CAP, createFindSteps } from '../../web/console/find_steps.js';
 import { matchingLines } from '../../web/console/viewport.js';
 import { random } from './model_tools.js';
 
@@ -134,6 +134,19 @@ function checkSearch(search, expected, positions, what) {
   } else {
     assert.ok(count <= expected.starts.length, `${what}: ${count} counted of ${expected.starts.length}`);
     assert.deepEqual(listOf(count, search.matchStart), expected.starts.slice(0, count), `${what}: counted starts`);
+  }
+  // The range query of the marks: the counted matches that reach into a range.
+  const sorted = [...positions].sort((a, b) => a - b);
+  const ranges = [[sorted[0], sorted[sorted.length - 1]], [sorted[1], sorted[1] + 1]];
+  for (let k = 0; k + 1 < sorted.length; k += 1) ranges.push([sorted[k], sorted[k + 1]]);
+  for (const [from, to] of ranges) {
+    const between = [];
+    search.matchesBetween(from, to, (start, end) => { between.push([start, end]); });
+    const wanted = [];
+    for (let k = 0; k < count; k += 1) {
+      if (expected.ends[k] > from && expected.starts[k] < to) wanted.push([expected.starts[k], expected.ends[k]]);
+    }
+    assert.deepEqual(between, wanted, `${what}: matches between ${from} and ${to}`);
   }
   for (const position of positions) {
     const next = firstAtLeast(expected.starts, position);
@@ -424,4 +437,57 @@ test('a first kept line cut in its middle is a line as any other', { timeout: 10
   checkSearch(search, expected, [kept, kept + 3, bytes.length], 'cut line');
   const source = matchingLines(store, search);
   assert.deepEqual(listOf(source.lineCount(), source.lineAt), expected.lines.map((start) => store.lineAround(start)));
+});
+
+// Budgets of nothing: each slice of counting counts one block.
+const blockAtATime = { clock: stillClock, budgets: { updateMs: 0, firstCountMs: 0, frameMs: 0 } };
+
+test('the count at the counting front, and before anything is counted', { timeout: 10000 }, () => {
+  // Lines of 16 bytes in chunks of 64: a block of four lines, each line
+  // starting with a match; a slice counts the first block.
+  const lines = [];
+  for (let n = 0; n < 12; n += 1) lines.push(`hit line ${String(n).padStart(5, '0')}`);
+  const store = listingStore(lines, { keepBytes: 64 * KiB, chunkBytes: 64 });
+  const search = createSearch(store, blockAtATime);
+  const steps = createFindSteps(search, { cap: 100 });
+  search.setText('hit');
+  assert.equal(search.count(), 4);
+  const front = store.lineStart(4);
+  assert.equal(search.rank(front), 4, 'the matches before the front are counted');
+  assert.equal(search.rank(front + 1), -1, 'past the front, not yet');
+  // The match at the front has its number: all before it are counted.
+  assert.equal(steps.goFrom(front).start, front);
+  assert.equal(steps.countText(), '5 von 4+');
+  assert.equal(steps.goFrom(front + 1).start, store.lineStart(5));
+  assert.equal(steps.countText(), '? von 4+');
+
+  // A first block without a match: nothing counted, yet a match current.
+  const quiet = listingStore(['....'.repeat(4), '....'.repeat(4), '..hit'], { keepBytes: 64 * KiB, chunkBytes: 16 });
+  const late = createSearch(quiet, blockAtATime);
+  const lateSteps = createFindSteps(late, { cap: 100 });
+  late.setText('hit');
+  assert.equal(late.count(), 0);
+  assert.equal(lateSteps.countText(), 'sucht …');
+  assert.equal(lateSteps.goFrom(0).start, 36);
+  assert.equal(lateSteps.countText(), '? von 0+', 'a current match is shown: no "sucht"');
+  while (!late.work(0));
+  assert.equal(lateSteps.countText(), '1 von 1');
+});
+
+test('a count of exactly the cap has no "+", one more has', { timeout: 10000 }, () => {
+  const store = createScreenStore({ keepBytes: 1 << 20, chunkBytes: 64 * KiB });
+  store.append(encoder.encode('x\n'.repeat(COUNT_CAP)), false);
+  const search = createSearch(store, { clock: stillClock });
+  const steps = createFindSteps(search);
+  steps.setText('x', 0);
+  assert.ok(search.done());
+  assert.equal(steps.countText(), '1 von 100.000');
+  store.append(encoder.encode('x\n'), false);
+  search.update();
+  assert.equal(steps.countText(), '1 von 100.000+');
+  const small = createFindSteps(search, { cap: 3 });
+  store.clear();
+  store.append(encoder.encode('x\nx\nx\n'), false);
+  small.setText('x', 0);
+  assert.equal(small.countText(), '1 von 3');
 });

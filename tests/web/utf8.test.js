@@ -19,6 +19,7 @@ const encoder = new TextEncoder();
 const stillClock = () => 0;
 
 // [what, bytes, the byte lengths of its characters]
+/** @type {[string, number[], number[]][]} */
 const CASES = [
   ['ten lone continuation bytes', Array(10).fill(0x80), Array(10).fill(1)],
   ['a lone continuation byte between letters', [0x61, 0xbf, 0x62], [1, 1, 1]],
