@@ -12,7 +12,10 @@
 //   const search = createSearch(store, { clock, budgets });
 //     clock()               the time in the budgets' units (default: Date's
 //                           milliseconds; the page gives performance.now)
-//     budgets               FIND_BUDGETS (find_budgets.js) or a test's
+//     budgets               FIND_BUDGETS (find_budgets.js, the default) or
+//                           a test's: budgets.updateMs is update()'s slice
+//   search.budgets()        the budgets in use (find_steps.js takes its
+//                           first slice from them)
 //   search.setText(text)    looks for `text` ('' for nothing), counted anew
 //                           (a first slice at once, as by update())
 //   search.setOptions({ caseMode, wholeWord, regex })   the same
