@@ -42,11 +42,11 @@
 //   line.text()            the line being typed, as text
 //   line.reset()           a fresh program's discipline: nothing typed,
 //                          nothing handed over, the input not ended
+import { characterStartBefore } from './utf8.js';
+
 // How much of a paste is handed over in one turn of the page (characters):
 // a long paste goes in pieces, the page drawing and the program reading
 // between them.
-import { characterStartBefore } from './utf8.js';
-
 export const PASTE_PIECE = 1 << 18;
 
 export function createLineDiscipline(callbacks) {
