@@ -491,3 +491,20 @@ test('a count of exactly the cap has no "+", one more has', { timeout: 10000 }, 
   small.setText('x', 0);
   assert.equal(small.countText(), '1 von 3');
 });
+
+test('a slice counts until the given clock has moved by its budget, a block at least', { timeout: 10000 }, () => {
+  // A clock that moves by one each time it is read: a budget in blocks.
+  let ticks = 0;
+  const lines = [];
+  for (let n = 0; n < 40; n += 1) lines.push(`hit ${String(n).padStart(11, '0')}`);
+  const store = listingStore(lines, { keepBytes: 64 * KiB, chunkBytes: 64 });
+  const search = createSearch(store, { clock: () => ticks++, budgets: { updateMs: 2, firstCountMs: 0, frameMs: 0 } });
+  search.setText('hit');
+  assert.equal(search.count(), 8, 'update\'s budget of 2: two blocks of four lines');
+  search.work(3);
+  assert.equal(search.count(), 20);
+  search.work(0);
+  assert.equal(search.count(), 24);
+  assert.equal(search.work(100), true);
+  assert.equal(search.count(), 40);
+});
