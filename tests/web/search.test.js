@@ -5,13 +5,17 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import { createScreenStore } from '../../web/console/screen_store.js';
 import { createSearch } from '../../web/console/search.js';
-import { createFindSteps } from '../../web/console/find_steps.js';
+import { COUNT_CAP, createFindSteps } from '../../web/console/find_steps.js';
 import { matchingLines } from '../../web/console/filter_lines.js';
 import { random } from './model_tools.js';
 
 const encoder = new TextEncoder();
 const KiB = 1024;
 const WORD = /[\p{L}\p{N}_]/u;
+// The search's clock in these tests: time stands still, so that a slice of
+// any budget above 0 counts all there is and one of 0 counts a block, on
+// any machine.
+const stillClock = () => 0;
 
 // ---------------------------------------------------------------- the model
 
@@ -131,6 +135,19 @@ function checkSearch(search, expected, positions, what) {
     assert.ok(count <= expected.starts.length, `${what}: ${count} counted of ${expected.starts.length}`);
     assert.deepEqual(listOf(count, search.matchStart), expected.starts.slice(0, count), `${what}: counted starts`);
   }
+  // The range query of the marks: the counted matches that reach into a range.
+  const sorted = [...positions].sort((a, b) => a - b);
+  const ranges = [[sorted[0], sorted[sorted.length - 1]], [sorted[1], sorted[1] + 1]];
+  for (let k = 0; k + 1 < sorted.length; k += 1) ranges.push([sorted[k], sorted[k + 1]]);
+  for (const [from, to] of ranges) {
+    const between = [];
+    search.matchesBetween(from, to, (start, end) => { between.push([start, end]); });
+    const wanted = [];
+    for (let k = 0; k < count; k += 1) {
+      if (expected.ends[k] > from && expected.starts[k] < to) wanted.push([expected.starts[k], expected.ends[k]]);
+    }
+    assert.deepEqual(between, wanted, `${what}: matches between ${from} and ${to}`);
+  }
   for (const position of positions) {
     const next = firstAtLeast(expected.starts, position);
     const found = search.nextFrom(position);
@@ -166,7 +183,7 @@ test('the options, as a table', { timeout: 10000 }, () => {
     for (let at = 0; at < bytes.length; at += 7) store.append(bytes.subarray(at, at + 7), false);
   }
   const all = storeBytes([store.bytes(0, store.totalBytes())]);
-  const search = createSearch(store);
+  const search = createSearch(store, { clock: stillClock });
   const cases = [
     // text, options, the settings the model matches by, matches (for a look)
     ['f_Toggle', {}, { ignoreCase: false }, 2],                       // capitals: exact
@@ -216,7 +233,7 @@ test('against the model: appends, drops, clears and new texts in any order', { t
     const next = random(seed);
     const pick = (list) => list[Math.floor(next() * list.length)];
     const store = createScreenStore({ keepBytes: 3 * KiB + Math.floor(next() * KiB), chunkBytes: KiB });
-    const search = createSearch(store);
+    const search = createSearch(store, { clock: stillClock });
     let appended = [];
     let [text, options] = pick(texts);
     search.setOptions(options);
@@ -273,7 +290,7 @@ test('against the model: appends, drops, clears and new texts in any order', { t
 
 test('a cleared store is searched afresh', { timeout: 10000 }, () => {
   const store = createScreenStore({ keepBytes: 64 * KiB, chunkBytes: 16 });
-  const search = createSearch(store);
+  const search = createSearch(store, { clock: stillClock });
   store.append(encoder.encode('f_Toggle=,1000,\nx 1000, 1000, 1000,\n1000,\n'), false);
   search.setText('1000,');
   search.prepare();
@@ -300,7 +317,7 @@ test('the find bar\'s steps and count', { timeout: 10000 }, () => {
   const lines = [];
   for (let n = 0; n < 12; n += 1) lines.push(n % 3 === 0 ? `Cntr= ${n}, hit` : `Cntr= ${n}`);
   const store = listingStore(lines);
-  const search = createSearch(store);
+  const search = createSearch(store, { clock: stillClock });
   const steps = createFindSteps(search, { cap: 3 });
   assert.equal(steps.countText(), '');
   const starts = [];
@@ -339,7 +356,7 @@ test('the find bar\'s steps and count', { timeout: 10000 }, () => {
 
 test('the count over a long listing: never negative, and alive while lines are dropped', { timeout: 10000 }, () => {
   const store = createScreenStore({ keepBytes: 4 * KiB, chunkBytes: KiB });
-  const search = createSearch(store);
+  const search = createSearch(store, { clock: stillClock });
   const steps = createFindSteps(search, { cap: 5 });
   const line = (n) => `f_Toggle= ${n}, Cntr= ${n % 7}\n`;
   let n = 0;
@@ -384,7 +401,7 @@ test('the first count is there while the rest is counted in slices', { timeout: 
   const lines = [];
   for (let n = 0; n < 4000; n += 1) lines.push(`f_Toggle= ${n}, Presc= 1, Cntr= 65, Cntr_preset= 65471, Postsc= 1`);
   const store = createScreenStore({ keepBytes: 1 << 20, chunkBytes: KiB });
-  const search = createSearch(store);
+  const search = createSearch(store, { clock: stillClock });
   search.setText('Presc');   // and then the output comes, not yet counted
   for (const line of lines) store.append(encoder.encode(line + '\n'), false);
   assert.equal(search.done(), false);
@@ -405,7 +422,7 @@ test('the first count is there while the rest is counted in slices', { timeout: 
 test('a first kept line cut in its middle is a line as any other', { timeout: 10000 }, () => {
   // A chunk without a line end: the store keeps from its start, within a line.
   const store = createScreenStore({ keepBytes: 40, chunkBytes: 16 });
-  const search = createSearch(store);
+  const search = createSearch(store, { clock: stillClock });
   search.setText('ab');
   const bytes = encoder.encode('ab\n' + 'ab x '.repeat(12) + '\nab\n');
   for (let at = 0; at < bytes.length; at += 4) {
@@ -420,4 +437,74 @@ test('a first kept line cut in its middle is a line as any other', { timeout: 10
   checkSearch(search, expected, [kept, kept + 3, bytes.length], 'cut line');
   const source = matchingLines(store, search);
   assert.deepEqual(listOf(source.lineCount(), source.lineAt), expected.lines.map((start) => store.lineAround(start)));
+});
+
+// Budgets of nothing: each slice of counting counts one block.
+const blockAtATime = { clock: stillClock, budgets: { updateMs: 0, firstCountMs: 0, frameMs: 0 } };
+
+test('the count at the counting front, and before anything is counted', { timeout: 10000 }, () => {
+  // Lines of 16 bytes in chunks of 64: a block of four lines, each line
+  // starting with a match; a slice counts the first block.
+  const lines = [];
+  for (let n = 0; n < 12; n += 1) lines.push(`hit line ${String(n).padStart(5, '0')}`);
+  const store = listingStore(lines, { keepBytes: 64 * KiB, chunkBytes: 64 });
+  const search = createSearch(store, blockAtATime);
+  const steps = createFindSteps(search, { cap: 100 });
+  search.setText('hit');
+  assert.equal(search.count(), 4);
+  const front = store.lineStart(4);
+  assert.equal(search.rank(front), 4, 'the matches before the front are counted');
+  assert.equal(search.rank(front + 1), -1, 'past the front, not yet');
+  // The match at the front has its number: all before it are counted.
+  assert.equal(steps.goFrom(front).start, front);
+  assert.equal(steps.countText(), '5 von 4+');
+  assert.equal(steps.goFrom(front + 1).start, store.lineStart(5));
+  assert.equal(steps.countText(), '? von 4+');
+
+  // A first block without a match: nothing counted, yet a match current.
+  const quiet = listingStore(['....'.repeat(4), '....'.repeat(4), '..hit'], { keepBytes: 64 * KiB, chunkBytes: 16 });
+  const late = createSearch(quiet, blockAtATime);
+  const lateSteps = createFindSteps(late, { cap: 100 });
+  late.setText('hit');
+  assert.equal(late.count(), 0);
+  assert.equal(lateSteps.countText(), 'sucht …');
+  assert.equal(lateSteps.goFrom(0).start, 36);
+  assert.equal(lateSteps.countText(), '? von 0+', 'a current match is shown: no "sucht"');
+  while (!late.work(0));
+  assert.equal(lateSteps.countText(), '1 von 1');
+});
+
+test('a count of exactly the cap has no "+", one more has', { timeout: 10000 }, () => {
+  const store = createScreenStore({ keepBytes: 1 << 20, chunkBytes: 64 * KiB });
+  store.append(encoder.encode('x\n'.repeat(COUNT_CAP)), false);
+  const search = createSearch(store, { clock: stillClock });
+  const steps = createFindSteps(search);
+  steps.setText('x', 0);
+  assert.ok(search.done());
+  assert.equal(steps.countText(), '1 von 100.000');
+  store.append(encoder.encode('x\n'), false);
+  search.update();
+  assert.equal(steps.countText(), '1 von 100.000+');
+  const small = createFindSteps(search, { cap: 3 });
+  store.clear();
+  store.append(encoder.encode('x\nx\nx\n'), false);
+  small.setText('x', 0);
+  assert.equal(small.countText(), '1 von 3');
+});
+
+test('a slice counts until the given clock has moved by its budget, a block at least', { timeout: 10000 }, () => {
+  // A clock that moves by one each time it is read: a budget in blocks.
+  let ticks = 0;
+  const lines = [];
+  for (let n = 0; n < 40; n += 1) lines.push(`hit ${String(n).padStart(11, '0')}`);
+  const store = listingStore(lines, { keepBytes: 64 * KiB, chunkBytes: 64 });
+  const search = createSearch(store, { clock: () => ticks++, budgets: { updateMs: 2, firstCountMs: 0, frameMs: 0 } });
+  search.setText('hit');
+  assert.equal(search.count(), 8, 'update\'s budget of 2: two blocks of four lines');
+  search.work(3);
+  assert.equal(search.count(), 20);
+  search.work(0);
+  assert.equal(search.count(), 24);
+  assert.equal(search.work(100), true);
+  assert.equal(search.count(), 40);
 });

@@ -82,7 +82,7 @@ test('the line being typed is the last line of every line, and a full row puts t
     assert.deepEqual(rowTexts(drawn(screen('Takt? ', 10, 3, typed).viewport)), shown, typed);
   }
   // Over the lines of a search the typed line is not shown.
-  const search = createSearch(store);
+  const search = createSearch(store, { clock: () => 0 });   // time stands still: update() counts all
   search.setText('takt');
   countToEnd(search);
   viewport.setSource(matchingLines(store, search));
@@ -167,7 +167,7 @@ test('random output, moves and filters, against the model', { timeout: 30000 }, 
     const next = random(seed);
     // Lines shorter than a row: each line a row, as in the model.
     const store = createScreenStore({ keepBytes: 1024, chunkBytes: 128 });
-    const search = createSearch(store);
+    const search = createSearch(store, { clock: () => 0 });   // time stands still: update() counts all
     search.setText('x');
     const viewport = createViewport({ store, editing: () => null });
     viewport.setGeometry(40, 4);

@@ -1,3 +1,4 @@
+// @ts-check
 // What the find bar shows and does, without the page: the current match,
 // the steps from one match to the next, and the count beside the field.
 //
@@ -17,6 +18,7 @@
 // or a fresh screen).
 //
 //   const steps = createFindSteps(search, { cap });
+//     search: search.js's; its budgets() give the first slice's
 //   steps.setText(text, from)     a new text: its count in a first slice of
 //                                 counting, and the first match from `from`
 //   steps.setOptions(options, from)   the same for new options
@@ -30,11 +32,12 @@
 //   steps.countText()             the count as shown
 //   steps.error()                 '' or why the text is no regular expression
 // The count shows at most this many matches, then "100.000+".
-const COUNT_CAP = 100000;
-// The slice of counting after a new text, with the first that setText
-// counts itself: its count comes in about 30 ms.
-const FIRST_COUNT_MS = 22;
+export const COUNT_CAP = 100000;
 
+/**
+ * @param {import('./search.js').Search} search
+ * @param {{ cap?: number }} [options]
+ */
 export function createFindSteps(search, options) {
   const settings = options || {};
   const cap = settings.cap || COUNT_CAP;
@@ -62,7 +65,7 @@ export function createFindSteps(search, options) {
   }
 
   function firstSlice(from) {
-    search.work(FIRST_COUNT_MS);
+    search.work(search.budgets().firstCountMs);
     return goFrom(from);
   }
 

@@ -42,6 +42,8 @@
 //   line.text()            the line being typed, as text
 //   line.reset()           a fresh program's discipline: nothing typed,
 //                          nothing handed over, the input not ended
+import { characterStartBefore } from './utf8.js';
+
 // How much of a paste is handed over in one turn of the page (characters):
 // a long paste goes in pieces, the page drawing and the program reading
 // between them.
@@ -270,9 +272,7 @@ export function createLineDiscipline(callbacks) {
 
   function erase() {
     inTurn(() => {
-      let last = editLength - 1;
-      while (last > 0 && (editLine[last] & 0xc0) === 0x80) last -= 1;
-      editLength = Math.max(0, last);
+      editLength = characterStartBefore(editLine, editLength, 0);
       lineChanged();
     });
   }

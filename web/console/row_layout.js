@@ -1,7 +1,9 @@
+// @ts-check
 // Rows: how a line of the screen is cut into rows of a given width, as a
 // terminal wraps it, and where a column of a row falls in the line's bytes.
 //
-// A line is given as its bytes (UTF-8, without its line end). Every
+// A line is given as its bytes (UTF-8, without its line end), cut into
+// characters by utf8.js's rule (a broken sequence is one U+FFFD). Every
 // character takes one column, a tab up to the next multiple of TAB_COLUMNS
 // (never past the row's end); a row holds `columns` columns and the next
 // character starts a new row. Offsets are byte offsets in the line, and a
@@ -19,12 +21,9 @@
 //                                     a piece of a row as shown, its tabs
 //                                     as blanks, starting at `column`:
 //                                     { text, column after it }
-export const TAB_COLUMNS = 8;
-const rowDecoder = new TextDecoder('utf-8');
+import { characterCount, characterLength, decode } from './utf8.js';
 
-function isContinuationByte(byte) {
-  return (byte & 0xc0) === 0x80;
-}
+export const TAB_COLUMNS = 8;
 
 // The columns a character starting with `byte` takes at `column`.
 function characterColumns(byte, column, columns) {
@@ -32,36 +31,55 @@ function characterColumns(byte, column, columns) {
   return Math.max(1, Math.min(TAB_COLUMNS - (column % TAB_COLUMNS), columns - column));
 }
 
+/**
+ * @param {Uint8Array} bytes
+ * @param {number} from
+ * @param {number} columns
+ * @returns {number}
+ */
 export function rowEnd(bytes, from, columns) {
   let column = 0;
-  for (let at = from; at < bytes.length; at += 1) {
+  for (let at = from; at < bytes.length;) {
     const byte = bytes[at];
-    if (isContinuationByte(byte)) continue;
     if (column >= columns) return at;
     column += characterColumns(byte, column, columns);
+    at += byte < 0x80 ? 1 : characterLength(bytes, at, bytes.length);
   }
   return bytes.length;
 }
 
+/**
+ * @param {Uint8Array} bytes
+ * @param {number} from
+ * @param {number} end
+ * @param {number} columns
+ * @param {number} column
+ * @returns {number}
+ */
 export function offsetAtColumn(bytes, from, end, columns, column) {
   let left = 0;
-  for (let at = from; at < end; at += 1) {
+  for (let at = from; at < end;) {
     const byte = bytes[at];
-    if (isContinuationByte(byte)) continue;
     const width = characterColumns(byte, left, columns);
     if (column < left + width / 2) return at;
     left += width;
+    at += byte < 0x80 ? 1 : characterLength(bytes, at, end);
   }
   return end;
 }
 
+/**
+ * @param {Uint8Array} bytes
+ * @param {number} from
+ * @param {number} end
+ * @param {number} column
+ * @param {number} columns
+ * @returns {{ text: string, column: number }}
+ */
 export function rowText(bytes, from, end, column, columns) {
-  const text = rowDecoder.decode(bytes.subarray(from, end));
+  const text = decode(bytes.subarray(from, end));
   let at = column;
-  if (text.indexOf('\t') === -1) {
-    for (let index = from; index < end; index += 1) if (!isContinuationByte(bytes[index])) at += 1;
-    return { text, column: at };
-  }
+  if (text.indexOf('\t') === -1) return { text, column: at + characterCount(bytes, from, end) };
   let shown = '';
   for (const character of text) {
     if (character === '\t') {

@@ -20,6 +20,7 @@
 //                                 keeps only the lines it holds
 //   selectedPieces(store, start, end, lines)
 //                                 the same as byte pieces, for a Blob
+import { characterLength } from './utf8.js';
 
 export function createSelection(store, changed) {
   let range = [0, 0];
@@ -60,9 +61,7 @@ export function wordAround(store, position) {
   const at = position - from;
   if (at >= bytes.length) return [position, position];
   if (!isWordByte(bytes[at])) {
-    let end = at + 1;
-    while (end < bytes.length && (bytes[end] & 0xc0) === 0x80) end += 1;
-    return [position, from + end];
+    return [position, from + at + characterLength(bytes, at, bytes.length)];
   }
   let start = at;
   while (start > 0 && isWordByte(bytes[start - 1])) start -= 1;

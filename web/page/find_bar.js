@@ -18,6 +18,7 @@
 //   findBar.forget()            a fresh screen: the search starts afresh
 import { createFindSteps } from '../console/find_steps.js';
 import { createSearch } from '../console/search.js';
+import { FIND_BUDGETS } from '../console/find_budgets.js';
 import { matchingLines } from '../console/filter_lines.js';
 import { everyLine } from '../console/viewport.js';
 
@@ -32,7 +33,7 @@ import { everyLine } from '../console/viewport.js';
  */
 
 // The time counted at each frame while the count is not done.
-const FRAME_COUNT_MS = 8;
+const FRAME_COUNT_MS = FIND_BUDGETS.frameMs;
 
 /** @param {FindBarParts} parts */
 export function createFindBar({ store, viewport, renderer, page, focusKeys, program }) {
@@ -40,7 +41,7 @@ export function createFindBar({ store, viewport, renderer, page, focusKeys, prog
     bar, text, count, error, caseSwitch, word, regex, filter, previous, next: nextButton,
     close: closeButton, opener,
   } = page;
-  const search = createSearch(store);
+  const search = createSearch(store, { clock: () => performance.now(), budgets: FIND_BUDGETS });
   const steps = createFindSteps(search);
   const filteredLines = matchingLines(store, search, program);
   const streaming = () => program.state() === 'running';

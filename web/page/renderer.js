@@ -20,6 +20,7 @@
 //                               (client pixels), or null when out of sight
 //   renderer.lineHeight()       a row's height in pixels
 import { offsetAtColumn, rowText } from '../console/row_layout.js';
+import { marksIn as marksOfRow } from '../console/match_marks.js';
 
 // Browsers draw an element only so far down: Firefox nothing past about
 // 8.9 million pixels, others cap heights near 17.9 million. The scroll
@@ -72,22 +73,7 @@ export function createRenderer(parts) {
   }
 
   // The marks in [from, to): [start, end, class name], in order.
-  function marksIn(from, to) {
-    const found = [];
-    const count = marks ? marks.count() : 0;
-    for (let index = count > 0 ? marks.firstFrom(from) : 0; index < count; index += 1) {
-      const start = marks.matchStart(index);
-      if (start >= to) break;
-      if (current === null || start !== current.start) found.push([start, marks.matchEnd(index), 'match']);
-    }
-    // The current match, counted yet or not.
-    if (marks && current !== null && current.start < to && current.end > from) {
-      let at = 0;
-      while (at < found.length && found[at][0] < current.start) at += 1;
-      found.splice(at, 0, [current.start, current.end, 'match current']);
-    }
-    return found;
-  }
+  const marksIn = (from, to) => marksOfRow(marks, current, from, to);
 
   // A row's pieces: [text, class name] with the selection over the matches.
   function rowPieces(row, selectedStart, selectedEnd) {
