@@ -4,7 +4,7 @@ import test from 'node:test';
 import assert from 'node:assert';
 import { createScreenStore } from '../../web/console/screen_store.js';
 import { createSearch } from '../../web/console/search.js';
-import { wordAround, lineAround, selectedText, selectedPieces } from '../../web/console/selection.js';
+import { wordAround, lineWithEndAt, selectedText, selectedPieces } from '../../web/console/selection.js';
 import { matchingLines } from '../../web/console/viewport.js';
 
 const encoder = new TextEncoder();
@@ -32,7 +32,7 @@ test('a double click takes a word, a triple click a line', () => {
   ];
   for (const [position, word, line] of cases) {
     assert.strictEqual(text(wordAround(screen, position)), word, 'word at ' + position);
-    assert.strictEqual(text(lineAround(screen, position)), line, 'line at ' + position);
+    assert.strictEqual(text(lineWithEndAt(screen, position)), line, 'line at ' + position);
   }
 });
 
@@ -127,8 +127,8 @@ test('at the start of the kept screen, after early lines were dropped', () => {
     for (let at = kept; at < expected[1]; at += 1) {
       assert.deepStrictEqual(wordAround(screen, at), expected, `${where}: word at ${at}`);
     }
-    assert.strictEqual(text(lineAround(screen, kept)), lineText(first), where);
-    assert.strictEqual(text(lineAround(screen, kept + word.length)), lineText(first), where);
+    assert.strictEqual(text(lineWithEndAt(screen, kept)), lineText(first), where);
+    assert.strictEqual(text(lineWithEndAt(screen, kept + word.length)), lineText(first), where);
     // A drag from the kept start to right of its line's last character,
     // in the full view and in the lines with a match.
     const lineEnd = kept + encoder.encode(lineText(first)).length - 1;

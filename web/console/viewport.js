@@ -78,7 +78,7 @@ export function matchingLines(store, search, dialogueFrom) {
   // so that nothing of the first kept line is taken for it.
   function matchingLine(index) {
     const start = search.lineStart(index);
-    return start < store.keptStart() ? [start, start] : store.lineAround(start);
+    return start < store.keptStart() ? [start, start] : store.lineRangeAt(start);
   }
 
   return Object.freeze({

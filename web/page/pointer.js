@@ -9,7 +9,7 @@
 //   pointer.forget()            a fresh screen: no press to go from
 //   pointer.takeStandIn()       true (and the field back) when the input
 //                               field stood in for the selection
-import { lineAround, wordAround } from '../console/selection.js';
+import { lineWithEndAt, wordAround } from '../console/selection.js';
 
 export function createPointer(parts) {
   const { box, keys, store, selection, viewport, renderer, clipboard, focusKeys } = parts;
@@ -28,7 +28,7 @@ export function createPointer(parts) {
 
   function unitAround(position, clicks) {
     if (clicks === 2) return wordAround(store, position);
-    if (clicks >= 3) return lineAround(store, position);
+    if (clicks >= 3) return lineWithEndAt(store, position);
     return [position, position];
   }
 
