@@ -10,6 +10,13 @@ import { matchingLines } from '../../web/console/viewport.js';
 const encoder = new TextEncoder();
 const SCREEN = 'f_Toggle=,1000, Presc.=,1\nf_Toggle=,100, Presc.=,2\n\nGrüße 1000,\nend';
 
+// Counts everything the store keeps, in as much time as it takes: what is
+// checked here is what the search has counted, and a slice of time counts
+// less on a loaded machine.
+function countAll(search) {
+  while (!search.work(Infinity)) { /* counts on */ }
+}
+
 function store() {
   const screen = createScreenStore({ keepBytes: 1 << 20, chunkBytes: 8 });
   screen.append(encoder.encode(SCREEN), false);
@@ -43,11 +50,13 @@ test('the selected text, of all lines and of the lines with a match', () => {
   const search = createSearch(screen);
   const lines = matchingLines(screen, search);
   search.setText('1000,');
+  countAll(search);
   const end = screen.totalBytes();
   assert.strictEqual(selectedText(screen, 0, end, lines), 'f_Toggle=,1000, Presc.=,1\nGrüße 1000,\n');
   // From inside the first line to inside the second one shown.
   assert.strictEqual(selectedText(screen, 16, 58, lines), 'Presc.=,1\nGrüß');
   search.setText('nowhere');
+  countAll(search);
   assert.strictEqual(selectedText(screen, 0, end, lines), '');
 });
 
@@ -56,6 +65,7 @@ test('a drag in the lines with a match takes a line end only where it is selecte
   const screen = store();
   const search = createSearch(screen);
   search.setText('1000,');
+  countAll(search);
   const decoder = new TextDecoder();
   const cases = [
     // start, end, text
@@ -86,7 +96,7 @@ test('a line with a match dropped since the search last looked is not copied, no
   search.setText('hit');
   const line = (n) => encoder.encode(n === 0 || n === 8 ? `hit ${n}\n` : `no ${n}\n`);
   for (let n = 0; n < 10; n += 1) screen.append(line(n), false);
-  search.update();
+  countAll(search);
   assert.strictEqual(selectedText(screen, 0, screen.totalBytes(), matchingLines(screen, search)), 'hit 0\nhit 8\n');
   for (let n = 10; n < 16; n += 1) screen.append(line(n), false);
   const kept = screen.keptStart();
@@ -94,7 +104,7 @@ test('a line with a match dropped since the search last looked is not copied, no
   assert.ok(kept > 0 && kept < 40, `kept start ${kept}: "hit 0" dropped, "hit 8" kept`);
   assert.strictEqual(selectedText(screen, kept, end, matchingLines(screen, search)), 'hit 8\n');
   assert.strictEqual(new TextDecoder().decode(Buffer.concat(selectedPieces(screen, 0, end, matchingLines(screen, search)))), 'hit 8\n');
-  search.update();
+  countAll(search);
   assert.strictEqual(selectedText(screen, kept, end, matchingLines(screen, search)), 'hit 8\n');
 });
 
@@ -133,7 +143,7 @@ test('at the start of the kept screen, after early lines were dropped', () => {
     // in the full view and in the lines with a match.
     const lineEnd = kept + encoder.encode(lineText(first)).length - 1;
     assert.strictEqual(selectedText(screen, kept, lineEnd), lineText(first).slice(0, -1), where);
-    search.update();
+    countAll(search);
     const shown = first % 3 === 0 && word.length > 0 ? lineText(first) : '';
     assert.strictEqual(selectedText(screen, kept, lineEnd, matchingLines(screen, search)), shown.slice(0, -1), `${where}, filtered`);
     assert.strictEqual(selectedText(screen, kept, lineEnd + 1, matchingLines(screen, search)), shown, `${where}, filtered`);
