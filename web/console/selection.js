@@ -56,6 +56,11 @@ function isWordByte(byte) {
     byte === 95 || byte >= 128;
 }
 
+/**
+ * @param {import('./screen_store.js').ScreenStore} store
+ * @param {number} position
+ * @returns {[number, number]}
+ */
 export function wordAround(store, position) {
   const from = Math.max(store.keptStart(), position - WORD_LIMIT);
   const to = Math.min(store.totalBytes(), position + WORD_LIMIT);
@@ -74,6 +79,11 @@ export function wordAround(store, position) {
   return [from + start, from + end];
 }
 
+/**
+ * @param {import('./screen_store.js').ScreenStore} store
+ * @param {number} position
+ * @returns {[number, number]}
+ */
 export function lineWithEndAt(store, position) {
   const [start, end] = store.lineRangeAt(position);
   return [start, Math.min(store.totalBytes(), end + 1)];
