@@ -59,6 +59,7 @@ test('a drag selects from its anchor by characters, words or lines, and keeps th
   const bytes = encoder.encode(SCREEN);
   const text = (range) => new TextDecoder().decode(bytes.subarray(range[0], range[1]));
   const end = bytes.length;
+  /** @type {[import('../../web/console/drag_selection.js').DragUnit, number, number, number[]][]} */
   const cases = [
     // unit, pressed at, dragged to, the range selected
     ['character', 11, 11, [11, 11]],

@@ -11,6 +11,7 @@ const lone = (text) => /^[\udc00-\udfff]|[\ud800-\udbff]$/.test(text);
 
 test('the field holds a long line\'s last 2048 UTF-16 units, its first character whole', () => {
   assert.equal(FIELD_UNITS, 2048);
+  /** @type {[string, number][]} */
   const cases = [
     // the line, the units the field holds
     ['', 0],
@@ -33,6 +34,7 @@ test('the field holds a long line\'s last 2048 UTF-16 units, its first character
 });
 
 test('what a person changed in the field: erased from the end, then typed', () => {
+  /** @type {[string, string, { erased: number, typed: string } | null][]} */
   const cases = [
     // shown, now, the edit
     ['abc', 'abc', null],

@@ -1,3 +1,4 @@
+// @ts-check
 // The screen store at small sizes, against a plain model: every byte ever
 // appended in one array, with a mark on each byte that is not standard
 // output. Whatever the store keeps must be the model's bytes from the store's
@@ -251,6 +252,7 @@ test('the kept start after an append agrees with the append over appends that fi
   // chunks are reused: the cut after each append is the one foretold.
   // A store that keeps less than a chunk cuts in its last chunk too, where
   // it may hold no line end yet.
+  /** @type {[number, number, number, boolean][]} */
   const cases = [
     // keepBytes, chunkBytes, mean line length, whether the kept start may be inside a line
     [256, 16, 5, false], [256, 16, 40, true], [1024, 64, 20, false], [1024, 64, 200, true], [40, 64, 30, true],
@@ -289,6 +291,7 @@ test('the kept start after an append, worked out by hand', () => {
   line[63] = 10;
   for (let n = 0; n < 79; n += 1) store.append(line, false);
   assert.equal(store.keptStart(), 0);
+  /** @type {[Uint8Array, number][]} */
   const cases = [
     // appended, the kept start after it
     [new Uint8Array(0), 0],

@@ -1,3 +1,4 @@
+// @ts-check
 // The selection's words and lines, and its text in the full view and in
 // the view of the lines with a match.
 import test from 'node:test';
@@ -27,6 +28,7 @@ test('a double click takes a word, a triple click a line', () => {
   const screen = store();
   const bytes = encoder.encode(SCREEN);
   const text = (range) => new TextDecoder().decode(bytes.subarray(range[0], range[1]));
+  /** @type {[number, string, string][]} */
   const cases = [
     // position, word, line
     [0, 'f_Toggle', 'f_Toggle=,1000, Presc.=,1\n'],
