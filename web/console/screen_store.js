@@ -1,8 +1,8 @@
 // @ts-check
 // The screen store: every byte the console shows, in order — the program's
 // standard output and standard error, and the echo of the typed lines — kept
-// in chunks, with the last `keepBytes` of it kept and the earlier lines
-// dropped. It knows where each line starts, which of its bytes are standard
+// in chunks, with about the last `keepBytes` of it kept (the cut below
+// says how much) and the earlier lines dropped. It knows where each line starts, which of its bytes are standard
 // output, and hands them out as pieces without copying them.
 //
 // Positions are byte offsets in the whole stream since the last clear(), and
@@ -20,8 +20,8 @@
 //   store.totalLines()           line ends appended since clear()
 //   store.keptStart()            the first kept byte: the start of a line, or
 //                                the start of the first kept chunk when that
-//                                held no line end as it became the first (the
-//                                middle of a line longer than the chunk)
+//                                held no line end as it became the first
+//                                (inside a line begun in a dropped chunk)
 //   store.keptStartAfter(bytes)  what keptStart() would be once `bytes` were
 //                                appended (the question of a held view)
 //   store.droppedLines()         line ends before keptStart(): the number of
@@ -53,11 +53,11 @@
 // chunks after them hold keepBytes or more, so that the store keeps less
 // than keepBytes after its first chunk, and of the first chunk what
 // follows its first line end (all of it, when it held none as it became
-// the first: keptStart()). The memory of a dropped chunk is reused for
-// the next, so an endless listing needs no new memory once the store is
-// full. Every question of lines is answered here: each chunk indexes its
-// line ends the first time one of them is asked for, and indexes what came
-// since when asked again.
+// the first: keptStart()). The memory of a dropped chunk of chunkBytes is
+// reused for the next new one, so an endless listing needs no new memory
+// once the store is full. Every question of lines is answered here: each
+// chunk indexes its line ends the first time one of them is asked for, and
+// indexes what came since when asked again.
 
 /**
  * @typedef {object} ScreenStore
