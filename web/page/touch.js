@@ -4,9 +4,9 @@
 // word under the finger, and a drag that goes on from it grows the
 // selection by words; the selection made so has a handle at each end to
 // drag, by words too, and a button that copies it. A selecting finger
-// past the view's top or bottom edge scrolls it on (drag_selection.js). A tap is left to the
-// browser, whose mouse events after it put the focus into the console
-// and end a selection (pointer.js).
+// past the view's top or bottom edge scrolls it on (drag_selection.js).
+// A tap is left to the browser, whose mouse events after it put the focus
+// into the console and end a selection (pointer.js).
 //
 // The page scrolls nothing itself under a finger (page.css: the screen's
 // touch-action): the box's scroll bar gives every line the same height,
