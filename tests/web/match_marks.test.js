@@ -12,7 +12,7 @@ const encoder = new TextEncoder();
 
 // The rows of the line that starts at `lineStart`: [from, to) in bytes.
 function rowsOf(store, lineStart, columns) {
-  const [start, end] = store.lineAround(lineStart);
+  const [start, end] = store.lineRangeAt(lineStart);
   const bytes = store.bytes(start, end);
   const rows = [];
   for (let from = 0; from < bytes.length;) {

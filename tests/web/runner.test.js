@@ -7,7 +7,6 @@ import assert from 'node:assert/strict';
 import { createLineDiscipline } from '../../web/console/line_discipline.js';
 import { createScreenStore } from '../../web/console/screen_store.js';
 import { createRunner } from '../../web/program/runner.js';
-import { random } from './model_tools.js';
 
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
@@ -167,20 +166,6 @@ test('a fault stops the run and says why on the screen; a failed start too', { t
   refused.runner.start();
   await until(() => refused.runner.state() === 'failed', 'the failed start');
   assert.match(refused.screen(), /^Das Programm kann nicht starten: der Browser hat sein WebAssembly abgelehnt\..*\nDer Browser meldet: CompileError: refused by the policy\n/);
-});
-
-test('the store says what its kept start would be after an append, as the append then makes it', () => {
-  const next = random(7);
-  for (const chunkBytes of [16, 64]) {
-    const store = createScreenStore({ keepBytes: 256, chunkBytes });
-    for (let step = 0; step < 2000; step += 1) {
-      const length = next() < 0.05 ? 100 + Math.floor(next() * 300) : Math.floor(next() * 24);
-      const bytes = Uint8Array.from({ length }, () => (next() < 0.1 ? 10 : 97));
-      const said = store.keptStartAfter(bytes);
-      store.append(bytes, false);
-      assert.equal(said, store.keptStart(), `chunks of ${chunkBytes}, step ${step}, ${length} bytes`);
-    }
-  }
 });
 
 // An endless listing of numbered lines, 32 bytes each, on a screen that

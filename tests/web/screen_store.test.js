@@ -1,3 +1,4 @@
+// @ts-check
 // The screen store at small sizes, against a plain model: every byte ever
 // appended in one array, with a mark on each byte that is not standard
 // output. Whatever the store keeps must be the model's bytes from the store's
@@ -213,4 +214,108 @@ test('a piece is whole when it is all of a chunk that no longer grows', () => {
     [0, 20, [[0, 15, true], [15, 5, false]]],
   ];
   for (const [start, end, expected] of cases) assert.deepEqual(wholes(start, end), expected, `[${start}, ${end})`);
+});
+
+test('an append that fits the last chunk goes into it, to the chunk\'s last byte', () => {
+  // Appends of a size that divides the chunk fill each chunk whole: every
+  // chunk that no longer grows holds chunkBytes, and 64 MiB kept are 64
+  // MiB of memory, not a third more.
+  for (const size of [1, 64, 256, 512, 1024]) {
+    const store = createScreenStore({ keepBytes: 4 * KiB, chunkBytes: KiB });
+    const bytes = new Uint8Array(size).fill(120);
+    bytes[size - 1] = 10;
+    for (let n = 0; n < Math.ceil(12 * KiB / size); n += 1) store.append(bytes, false);
+    const wholes = [];
+    store.forEachPiece(0, store.totalBytes(), (piece, at, whole) => { if (whole) wholes.push(piece.length); });
+    assert.ok(wholes.length >= 2, `appends of ${size}: only ${wholes.length} whole chunks`);
+    assert.deepEqual(wholes.filter((length) => length !== KiB), [], `appends of ${size}: chunks not filled`);
+  }
+});
+
+test('the store says what its kept start would be after an append, as the append then makes it', () => {
+  const next = random(7);
+  for (const chunkBytes of [16, 64]) {
+    const store = createScreenStore({ keepBytes: 256, chunkBytes });
+    for (let step = 0; step < 2000; step += 1) {
+      const length = next() < 0.05 ? 100 + Math.floor(next() * 300) : Math.floor(next() * 24);
+      const bytes = Uint8Array.from({ length }, () => (next() < 0.1 ? 10 : 97));
+      const said = store.keptStartAfter(bytes);
+      store.append(bytes, false);
+      assert.equal(said, store.keptStart(), `chunks of ${chunkBytes}, step ${step}, ${length} bytes`);
+    }
+  }
+});
+
+test('the kept start after an append agrees with the append over appends that fill chunks to the byte', () => {
+  // Sizes that fill the last chunk exactly, leave it a byte short or
+  // overflow it by one, and lines longer than a chunk, into a store whose
+  // chunks are reused: the cut after each append is the one foretold.
+  // A store that keeps less than a chunk cuts in its last chunk too, where
+  // it may hold no line end yet.
+  /** @type {[number, number, number, boolean][]} */
+  const cases = [
+    // keepBytes, chunkBytes, mean line length, whether the kept start may be inside a line
+    [256, 16, 5, false], [256, 16, 40, true], [1024, 64, 20, false], [1024, 64, 200, true], [40, 64, 30, true],
+  ];
+  for (const [keepBytes, chunkBytes, lineLength, inside] of cases) {
+    const next = random(keepBytes + chunkBytes + lineLength);
+    const store = createScreenStore({ keepBytes, chunkBytes });
+    const model = createModel();
+    let room = 0;   // what is free in the last chunk, as this test follows it
+    let drops = 0;
+    for (let step = 0; step < 1500; step += 1) {
+      const length = [room, room, room - 1, room + 1, 1, chunkBytes, 2 * chunkBytes][Math.floor(next() * 7)];
+      if (length <= 0) continue;
+      const bytes = Uint8Array.from({ length }, () => (next() < 1 / lineLength ? 10 : 97));
+      const before = store.keptStart();
+      const said = store.keptStartAfter(bytes);
+      const aside = next() < 0.2;
+      store.append(bytes, aside);
+      appendToModel(model, bytes, aside);
+      room = length <= room ? room - length : Math.max(0, chunkBytes - length);
+      if (store.keptStart() !== before) drops += 1;
+      assert.equal(said, store.keptStart(), `${keepBytes}/${chunkBytes}, lines of ${lineLength}, step ${step}: ${length} bytes`);
+      if (step % 100 === 0) checkAgainstModel(store, model, next, inside);
+    }
+    assert.ok(drops > 20, `${keepBytes}/${chunkBytes}: only ${drops} cuts`);
+  }
+});
+
+test('the kept start after an append, worked out by hand', () => {
+  // Chunks of 1 KiB filled by lines of 64 bytes: 79 lines leave the fifth
+  // chunk 960 bytes; a chunk is dropped once the chunks after it hold 4
+  // KiB, and the kept text starts after the first line end of the chunk
+  // that is then the first.
+  const store = createScreenStore({ keepBytes: 4 * KiB, chunkBytes: KiB });
+  const line = new Uint8Array(64).fill(120);
+  line[63] = 10;
+  for (let n = 0; n < 79; n += 1) store.append(line, false);
+  assert.equal(store.keptStart(), 0);
+  /** @type {[Uint8Array, number][]} */
+  const cases = [
+    // appended, the kept start after it
+    [new Uint8Array(0), 0],
+    [line.subarray(0, 63), 0],              // 4095 bytes from the second chunk on
+    [line, 1088],                           // 4096: the first chunk goes
+    [new Uint8Array(65).fill(120), 1088],   // a new chunk after the fifth: the first goes
+    [new Uint8Array(1100).fill(10), 2112],  // a new chunk of its own: two go
+  ];
+  for (const [bytes, kept] of cases) assert.equal(store.keptStartAfter(bytes), kept, `after ${bytes.length} bytes`);
+  store.append(line, false);
+  assert.equal(store.keptStart(), 1088);
+  assert.equal(store.droppedLines(), 17);
+
+  // A store that keeps less than a chunk: the last chunk becomes the
+  // first, and the line end that ends its first line may be in what comes.
+  const small = createScreenStore({ keepBytes: 512, chunkBytes: KiB });
+  small.append(new Uint8Array(1000).fill(120), false);
+  small.append(new Uint8Array(100).fill(120), false);   // a second chunk, at 1000
+  const coming = new Uint8Array(500).fill(120);
+  coming[10] = 10;
+  assert.equal(small.keptStartAfter(coming), 1111);
+  assert.equal(small.keptStartAfter(coming.subarray(0, 10)), 0, '1110 bytes: nothing goes');
+  assert.equal(small.keptStartAfter(new Uint8Array(500).fill(120)), 1000, 'no line end: the chunk\'s start');
+  small.append(coming, false);
+  assert.equal(small.keptStart(), 1111);
+  assert.equal(small.droppedLines(), 1);
 });

@@ -436,7 +436,7 @@ test('a first kept line cut in its middle is a line as any other', { timeout: 10
   assert.ok(expected.starts.length > 1 && expected.lines[0] === kept);
   checkSearch(search, expected, [kept, kept + 3, bytes.length], 'cut line');
   const source = matchingLines(store, search);
-  assert.deepEqual(listOf(source.lineCount(), source.lineAt), expected.lines.map((start) => store.lineAround(start)));
+  assert.deepEqual(listOf(source.lineCount(), source.lineAt), expected.lines.map((start) => store.lineRangeAt(start)));
 });
 
 // Budgets of nothing: each slice of counting counts one block.

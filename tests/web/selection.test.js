@@ -5,11 +5,18 @@ import test from 'node:test';
 import assert from 'node:assert';
 import { createScreenStore } from '../../web/console/screen_store.js';
 import { createSearch } from '../../web/console/search.js';
-import { wordAround, lineAround, selectedText, selectedPieces } from '../../web/console/selection.js';
+import { wordAround, lineWithEndAt, selectedText, selectedPieces } from '../../web/console/selection.js';
 import { matchingLines } from '../../web/console/filter_lines.js';
 
 const encoder = new TextEncoder();
 const SCREEN = 'f_Toggle=,1000, Presc.=,1\nf_Toggle=,100, Presc.=,2\n\nGrüße 1000,\nend';
+
+// Counts everything the store keeps, in as much time as it takes: what is
+// checked here is what the search has counted, and a slice of time counts
+// less on a loaded machine.
+function countAll(search) {
+  while (!search.work(Infinity)) { /* counts on */ }
+}
 
 function store() {
   const screen = createScreenStore({ keepBytes: 1 << 20, chunkBytes: 8 });
@@ -21,6 +28,7 @@ test('a double click takes a word, a triple click a line', () => {
   const screen = store();
   const bytes = encoder.encode(SCREEN);
   const text = (range) => new TextDecoder().decode(bytes.subarray(range[0], range[1]));
+  /** @type {[number, string, string][]} */
   const cases = [
     // position, word, line
     [0, 'f_Toggle', 'f_Toggle=,1000, Presc.=,1\n'],
@@ -33,7 +41,7 @@ test('a double click takes a word, a triple click a line', () => {
   ];
   for (const [position, word, line] of cases) {
     assert.strictEqual(text(wordAround(screen, position)), word, 'word at ' + position);
-    assert.strictEqual(text(lineAround(screen, position)), line, 'line at ' + position);
+    assert.strictEqual(text(lineWithEndAt(screen, position)), line, 'line at ' + position);
   }
 });
 
@@ -44,11 +52,13 @@ test('the selected text, of all lines and of the lines with a match', () => {
   const search = createSearch(screen);
   const lines = matchingLines(screen, search);
   search.setText('1000,');
+  countAll(search);
   const end = screen.totalBytes();
   assert.strictEqual(selectedText(screen, 0, end, lines), 'f_Toggle=,1000, Presc.=,1\nGrüße 1000,\n');
   // From inside the first line to inside the second one shown.
   assert.strictEqual(selectedText(screen, 16, 58, lines), 'Presc.=,1\nGrüß');
   search.setText('nowhere');
+  countAll(search);
   assert.strictEqual(selectedText(screen, 0, end, lines), '');
 });
 
@@ -57,6 +67,7 @@ test('a drag in the lines with a match takes a line end only where it is selecte
   const screen = store();
   const search = createSearch(screen);
   search.setText('1000,');
+  countAll(search);
   const decoder = new TextDecoder();
   const cases = [
     // start, end, text
@@ -87,7 +98,7 @@ test('a line with a match dropped since the search last looked is not copied, no
   search.setText('hit');
   const line = (n) => encoder.encode(n === 0 || n === 8 ? `hit ${n}\n` : `no ${n}\n`);
   for (let n = 0; n < 10; n += 1) screen.append(line(n), false);
-  search.update();
+  countAll(search);
   assert.strictEqual(selectedText(screen, 0, screen.totalBytes(), matchingLines(screen, search)), 'hit 0\nhit 8\n');
   for (let n = 10; n < 16; n += 1) screen.append(line(n), false);
   const kept = screen.keptStart();
@@ -95,7 +106,7 @@ test('a line with a match dropped since the search last looked is not copied, no
   assert.ok(kept > 0 && kept < 40, `kept start ${kept}: "hit 0" dropped, "hit 8" kept`);
   assert.strictEqual(selectedText(screen, kept, end, matchingLines(screen, search)), 'hit 8\n');
   assert.strictEqual(new TextDecoder().decode(Buffer.concat(selectedPieces(screen, 0, end, matchingLines(screen, search)))), 'hit 8\n');
-  search.update();
+  countAll(search);
   assert.strictEqual(selectedText(screen, kept, end, matchingLines(screen, search)), 'hit 8\n');
 });
 
@@ -128,13 +139,13 @@ test('at the start of the kept screen, after early lines were dropped', () => {
     for (let at = kept; at < expected[1]; at += 1) {
       assert.deepStrictEqual(wordAround(screen, at), expected, `${where}: word at ${at}`);
     }
-    assert.strictEqual(text(lineAround(screen, kept)), lineText(first), where);
-    assert.strictEqual(text(lineAround(screen, kept + word.length)), lineText(first), where);
+    assert.strictEqual(text(lineWithEndAt(screen, kept)), lineText(first), where);
+    assert.strictEqual(text(lineWithEndAt(screen, kept + word.length)), lineText(first), where);
     // A drag from the kept start to right of its line's last character,
     // in the full view and in the lines with a match.
     const lineEnd = kept + encoder.encode(lineText(first)).length - 1;
     assert.strictEqual(selectedText(screen, kept, lineEnd), lineText(first).slice(0, -1), where);
-    search.update();
+    countAll(search);
     const shown = first % 3 === 0 && word.length > 0 ? lineText(first) : '';
     assert.strictEqual(selectedText(screen, kept, lineEnd, matchingLines(screen, search)), shown.slice(0, -1), `${where}, filtered`);
     assert.strictEqual(selectedText(screen, kept, lineEnd + 1, matchingLines(screen, search)), shown, `${where}, filtered`);

@@ -60,7 +60,7 @@ export function matchingLines(store, search, program) {
   /** @param {number} index */
   function matchingLine(index) {
     const start = search.lineStart(index);
-    return start < store.keptStart() ? [start, start] : store.lineAround(start);
+    return start < store.keptStart() ? [start, start] : store.lineRangeAt(start);
   }
 
   return Object.freeze({

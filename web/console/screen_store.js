@@ -1,7 +1,8 @@
+// @ts-check
 // The screen store: every byte the console shows, in order — the program's
 // standard output and standard error, and the echo of the typed lines — kept
-// in chunks, with the last `keepBytes` of it kept and the earlier lines
-// dropped. It knows where each line starts, which of its bytes are standard
+// in chunks, with about the last `keepBytes` of it kept (the cut below
+// says how much) and the earlier lines dropped. It knows where each line starts, which of its bytes are standard
 // output, and hands them out as pieces without copying them.
 //
 // Positions are byte offsets in the whole stream since the last clear(), and
@@ -17,17 +18,21 @@
 //                                before the count last changed is stale
 //   store.totalBytes()           bytes appended since clear()
 //   store.totalLines()           line ends appended since clear()
-//   store.keptStart()            the first kept byte: the start of a line
+//   store.keptStart()            the first kept byte: the start of a line, or
+//                                the start of the first kept chunk when that
+//                                held no line end as it became the first
+//                                (inside a line begun in a dropped chunk)
 //   store.keptStartAfter(bytes)  what keptStart() would be once `bytes` were
 //                                appended (the question of a held view)
-//   store.droppedLines()         lines before keptStart(): the first kept
-//                                line's number
+//   store.droppedLines()         line ends before keptStart(): the number of
+//                                the first kept line
 //   store.keptLines()            kept lines, the last one (after the last line
 //                                end, perhaps empty) included
-//   store.lineStart(line)        where a line starts (a dropped one: keptStart())
+//   store.lineStart(line)        where a line starts (a dropped one, or the
+//                                first kept one: keptStart())
 //   store.lineRange(line)        [start, end) of a line without its line end
 //   store.lineAt(position)       the number of the line that holds a byte
-//   store.lineAround(position)   [start, end) of that line, its line end
+//   store.lineRangeAt(position)  [start, end) of that line, its line end
 //                                excluded; the lines before and after a kept
 //                                line are its number less and plus one,
 //                                from droppedLines() to totalLines()
@@ -42,12 +47,49 @@
 //                                the asides (what the save writes)
 //   store.outputString()         the same as a string of character codes 0-255
 //
-// The store keeps at most keepBytes, plus the chunk that is filling; the
-// memory of a dropped chunk is reused for the next, so an endless listing
-// needs no new memory once the store is full. Every question of lines is
-// answered here: each chunk indexes its line ends the first time one of
-// them is asked for, and indexes what came since when asked again.
+// An append goes into the last chunk while it fits there, filling it to
+// the last byte, else into a new chunk of chunkBytes (or of its own length,
+// when it is longer). The cut: the first chunks are dropped while the
+// chunks after them hold keepBytes or more, so that the store keeps less
+// than keepBytes after its first chunk, and of the first chunk what
+// follows its first line end (all of it, when it held none as it became
+// the first: keptStart()). The memory of a dropped chunk of chunkBytes is
+// reused for the next new one, so an endless listing needs no new memory
+// once the store is full. Every question of lines is answered here: each
+// chunk indexes its line ends the first time one of them is asked for, and
+// indexes what came since when asked again.
 
+/**
+ * @typedef {object} ScreenStore
+ * @property {number} keepBytes
+ * @property {number} chunkBytes
+ * @property {(bytes: Uint8Array, aside?: boolean) => void} append
+ * @property {() => void} clear
+ * @property {() => number} clears
+ * @property {() => number} totalBytes
+ * @property {() => number} totalLines
+ * @property {() => number} keptStart
+ * @property {(bytes: Uint8Array) => number} keptStartAfter
+ * @property {() => number} droppedLines
+ * @property {() => number} keptLines
+ * @property {(line: number) => number} lineStart
+ * @property {(line: number) => [number, number]} lineRange
+ * @property {(position: number) => number} lineAt
+ * @property {(position: number) => [number, number]} lineRangeAt
+ * @property {(start: number, end: number) => Uint8Array[]} pieces
+ * @property {(start: number, end: number,
+ *   visit: (bytes: Uint8Array, position: number, whole: boolean) => boolean | void) => void} forEachPiece
+ * @property {(start: number, end: number) => Uint8Array} bytes
+ * @property {() => Uint8Array[]} outputPieces
+ * @property {() => string} outputString
+ */
+
+const NOTHING = new Uint8Array(0);
+
+/**
+ * @param {{ keepBytes?: number, chunkBytes?: number }} [options]
+ * @returns {ScreenStore}
+ */
 export function createScreenStore(options) {
   const settings = options || {};
   const keepBytes = settings.keepBytes || 64 * 1024 * 1024;
@@ -92,7 +134,7 @@ export function createScreenStore(options) {
       else asides.push([totalBytes, totalBytes + bytes.length]);
     }
     let chunk = chunks[chunks.length - 1];
-    if (!chunk || chunk.bytes.length - chunk.used < bytes.length) {
+    if (!fitsIn(chunk, bytes.length)) {
       const reused = spare !== null && bytes.length <= chunkBytes;
       chunk = {
         bytes: reused ? spare : new Uint8Array(Math.max(chunkBytes, bytes.length)),
@@ -111,42 +153,71 @@ export function createScreenStore(options) {
     dropEarlyLines();
   }
 
-  // Keeps at most keepBytes (a chunk more while the newest is filling), cut
-  // at the start of a line.
-  function dropEarlyLines() {
-    while (chunks.length > 1 && totalBytes - chunks[1].start >= keepBytes) {
-      const dropped = chunks.shift();
-      if (dropped.bytes.length === chunkBytes) spare = dropped.bytes;
-      const first = chunks[0];
-      const lineEnd = first.bytes.subarray(0, first.used).indexOf(10);
-      keptStart = lineEnd === -1 ? first.start : first.start + lineEnd + 1;
-      droppedLines = first.linesBefore + (lineEnd === -1 ? 0 : 1);
-      while (asides.length > 0 && asides[0][1] <= keptStart) asides.shift();
-      if (asides.length > 0 && asides[0][0] < keptStart) asides[0][0] = keptStart;
-    }
+  // Whether an append of `length` bytes goes into `chunk` (the last one,
+  // or none yet): while it fits, to the chunk's last byte.
+  function fitsIn(chunk, length) {
+    return chunk !== undefined && chunk.bytes.length - chunk.used >= length;
   }
 
-  // The same cut as dropEarlyLines, over the chunks as they would be once
-  // `bytes` came, without changing them.
-  function keptStartAfter(bytes) {
-    const total = totalBytes + bytes.length;
-    const last = chunks[chunks.length - 1];
-    const starts = chunks.map((chunk) => chunk.start);
-    const fits = last && last.bytes.length - last.used >= bytes.length;
-    if (bytes.length > 0 && !fits) starts.push(totalBytes);
+  // The cut, for the chunks as they are once `coming` were appended (none:
+  // as they are), worked out without changing them. The first chunk kept:
+  // the chunks before it are dropped while the chunks after them hold
+  // keepBytes or more. An append that does not fit the last chunk starts a
+  // new one at the end.
+  function firstKeptChunk(coming) {
+    const total = totalBytes + coming.length;
+    const count = coming.length === 0 || fitsIn(chunks[chunks.length - 1], coming.length) ?
+      chunks.length : chunks.length + 1;
     let first = 0;
-    while (first + 1 < starts.length && total - starts[first + 1] >= keepBytes) first += 1;
+    while (first + 1 < count && total - chunkStart(first + 1) >= keepBytes) first += 1;
+    return first;
+  }
+
+  // Where chunk `index` starts; one past the last: where a new one would.
+  function chunkStart(index) {
+    return index < chunks.length ? chunks[index].start : totalBytes;
+  }
+
+  // Where the kept text starts once `coming` were appended, chunk `first`
+  // (firstKeptChunk) being the first kept one: at the same place when that
+  // chunk is the first already; else after the first line end the chunk
+  // holds as it becomes the first (`coming` included, where it goes into
+  // that chunk), or at its start when it holds none.
+  function keptStartWith(first, coming) {
     if (first === 0) return keptStart;
+    if (first === chunks.length) return lineStartIn(totalBytes, coming, NOTHING);
     const chunk = chunks[first];
-    const held = chunk ? chunk.bytes.subarray(0, chunk.used) : bytes;
-    const lineEnd = held.indexOf(10);
-    if (lineEnd !== -1) return starts[first] + lineEnd + 1;
-    // A chunk without a line end so far: the bytes that come may end its line.
-    if (chunk && first === chunks.length - 1 && fits) {
-      const after = bytes.indexOf(10);
-      if (after !== -1) return starts[first] + chunk.used + after + 1;
+    const held = chunk.bytes.subarray(0, chunk.used);
+    const goesIn = first === chunks.length - 1 && fitsIn(chunk, coming.length);
+    return lineStartIn(chunk.start, held, goesIn ? coming : NOTHING);
+  }
+
+  // After the first line end of `held` and then `more`, which start at
+  // `start`; `start` when there is none.
+  function lineStartIn(start, held, more) {
+    const end = held.indexOf(10);
+    if (end !== -1) return start + end + 1;
+    const later = more.indexOf(10);
+    return later === -1 ? start : start + held.length + later + 1;
+  }
+
+  function keptStartAfter(bytes) {
+    return keptStartWith(firstKeptChunk(bytes), bytes);
+  }
+
+  // Drops what the cut leaves out, after an append.
+  function dropEarlyLines() {
+    const first = firstKeptChunk(NOTHING);
+    if (first === 0) return;
+    keptStart = keptStartWith(first, NOTHING);
+    for (let index = 0; index < first; index += 1) {
+      if (chunks[index].bytes.length === chunkBytes) spare = chunks[index].bytes;
     }
-    return starts[first];
+    chunks.splice(0, first);
+    const chunk = chunks[0];
+    droppedLines = chunk.linesBefore + (keptStart > chunk.start ? 1 : 0);
+    while (asides.length > 0 && asides[0][1] <= keptStart) asides.shift();
+    if (asides.length > 0 && asides[0][0] < keptStart) asides[0][0] = keptStart;
   }
 
   // The chunk that holds `position` (the last one for the end of the stream).
@@ -192,6 +263,7 @@ export function createScreenStore(options) {
     return chunk.start + lineEnds(chunk)[line - chunk.linesBefore - 1] + 1;
   }
 
+  /** @returns {[number, number]} */
   function lineRange(line) {
     const start = lineStart(line);
     const end = line >= totalLines ? totalBytes : lineStart(line + 1) - 1;
@@ -290,7 +362,7 @@ export function createScreenStore(options) {
     lineStart,
     lineRange,
     lineAt,
-    lineAround: (position) => lineRange(lineAt(position)),
+    lineRangeAt: (position) => lineRange(lineAt(position)),
     forEachPiece,
     pieces,
     bytes,

@@ -1,3 +1,4 @@
+// @ts-check
 // The selection: a range of the screen's bytes, [start, end), that stays
 // where it is while the view scrolls and redraws, the word or the line
 // around a byte (a double and a triple click), and the selected text as
@@ -12,8 +13,10 @@
 //   selection.any()               whether something is selected
 //   wordAround(store, position)   [start, end) of the word at `position`,
 //                                 or of the one other character there
-//   lineAround(store, position)   [start, end) of its line, the line end
-//                                 included when there is one
+//   lineWithEndAt(store, position)
+//                                 [start, end) of the line that holds
+//                                 `position`, its line end included when
+//                                 there is one
 //   selectedText(store, start, end, lines)
 //                                 the text of [start, end); `lines` (a line
 //                                 source, or null for every kept byte)
@@ -54,6 +57,11 @@ function isWordByte(byte) {
     byte === 95 || byte >= 128;
 }
 
+/**
+ * @param {import('./screen_store.js').ScreenStore} store
+ * @param {number} position
+ * @returns {[number, number]}
+ */
 export function wordAround(store, position) {
   const from = Math.max(store.keptStart(), position - WORD_LIMIT);
   const to = Math.min(store.totalBytes(), position + WORD_LIMIT);
@@ -70,8 +78,13 @@ export function wordAround(store, position) {
   return [from + start, from + end];
 }
 
-export function lineAround(store, position) {
-  const [start, end] = store.lineAround(position);
+/**
+ * @param {import('./screen_store.js').ScreenStore} store
+ * @param {number} position
+ * @returns {[number, number]}
+ */
+export function lineWithEndAt(store, position) {
+  const [start, end] = store.lineRangeAt(position);
   return [start, Math.min(store.totalBytes(), end + 1)];
 }
 

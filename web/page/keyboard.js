@@ -2,23 +2,20 @@
 // The keys: typed text, pasted lines and the line discipline's keys go to
 // the program; the keys that move the view and the page's own (copying,
 // selecting all, finding) are taken first; Escape and then Tab leave the
-// console for the buttons. The console's input takes the focus without
-// moving the view, and stays above an on-screen keyboard. It holds the
-// line being typed (the end of a long one), so that a screen reader echoes
-// it and reads it back.
+// console for the buttons. The console's input field (input_field.js, its
+// one owner) takes the keys; it stays above an on-screen keyboard.
 //
-//   const keyboard = createKeyboard({ keys, box, line, runner, viewport, selection,
-//                                     clipboard, findBar, pointer, requestDraw, byHand });
+//   const keyboard = createKeyboard({ field, line, runner, viewport, selection,
+//                                     clipboard, findBar, requestDraw, byHand });
+//     field                     the input field (input_field.js)
 //     byHand()                  a person typed, pasted or dictated something
 //   keyboard.focus()            the focus to the console's input
 //   keyboard.type(data)         text as typed, or bytes (a Uint8Array) as a
 //                               pipe hands them over
 //   keyboard.endInput()         the end of the input, as Ctrl-D at a line's start
 //   keyboard.showLine()         the line being typed changed: the input shows it
-
-export function focusInput(keys) {
-  keys.focus({ preventScroll: true });
-}
+//   focusInput(keys)            input_field.js's, for the page's wiring
+export { focusInput } from './input_field.js';
 
 function isTextField(element) {
   return element instanceof HTMLTextAreaElement ||
@@ -29,37 +26,14 @@ function plainKey(event) {
   return !event.isComposing && !event.altKey && !event.metaKey;
 }
 
-// Of a long line being typed, the field holds its end, this many UTF-16
-// units of it: what a screen reader reads back near the cursor. A field
-// that held all of a line of a megabyte would stop the page for seconds
-// at each change, as the browser lays its text out anew.
-const FIELD_UNITS = 2048;
-
+/**
+ * @param {{ field: import('./input_field.js').InputField, line: any, runner: any, viewport: any,
+ *   selection: any, clipboard: any, findBar: any, requestDraw: () => void, byHand: () => void }} parts
+ */
 export function createKeyboard(parts) {
-  const { keys, box, line, runner, viewport, selection, clipboard, findBar, pointer, requestDraw, byHand } = parts;
-  const focus = () => focusInput(keys);
-
-  // The input field holds the line being typed, its caret at the end, where
-  // the console's cursor is. `shownValue` is the value as the field gives
-  // it back (a carriage return in it reads as a line end).
-  let shownValue = '';
-
-  function showLine() {
-    const text = fieldText();
-    if (keys.value !== text) keys.value = text;
-    shownValue = keys.value;
-    if (document.activeElement === keys) keys.setSelectionRange(shownValue.length, shownValue.length);
-  }
-
-  // The line being typed, or the end of a long one, its first character
-  // whole.
-  function fieldText() {
-    const text = line.text();
-    if (text.length <= FIELD_UNITS) return text;
-    let from = text.length - FIELD_UNITS;
-    if (/[\udc00-\udfff]/.test(text[from])) from += 1;
-    return text.slice(from);
-  }
+  const { field, line, runner, viewport, selection, clipboard, findBar, requestDraw, byHand } = parts;
+  const keys = field.element;
+  const focus = field.focus;
 
   // After typing, the view goes back to the line being typed, and a
   // selection is let go, as in terminals: Ctrl-C then interrupts again.
@@ -128,8 +102,8 @@ export function createKeyboard(parts) {
     escaped = event.key === 'Escape' && !event.ctrlKey && !event.altKey && !event.metaKey;
     if (escaped) return true;
     if (!wasEscaped || event.key !== 'Tab' || event.ctrlKey || event.altKey || event.metaKey) return false;
-    const buttons = Array.from(/** @type {NodeListOf<HTMLButtonElement>} */ (document.querySelectorAll('header button')))
-      .filter((button) => button.offsetParent !== null);
+    const all = /** @type {NodeListOf<HTMLButtonElement>} */ (document.querySelectorAll('header button'));
+    const buttons = Array.from(all).filter((button) => button.offsetParent !== null);
     if (buttons.length === 0) return false;
     event.preventDefault();
     buttons[event.shiftKey ? buttons.length - 1 : 0].focus();
@@ -157,36 +131,24 @@ export function createKeyboard(parts) {
   // from the line it held is erased from the line and typed, so that each
   // character is typed once.
   function takeField() {
-    const now = keys.value;
-    if (now === shownValue) return;
+    const edit = field.edit();
+    if (edit === null) return;
     if (!runner.alive()) {
-      showLine();
+      field.showLine();
       return;
     }
-    let same = 0;
-    while (same < now.length && same < shownValue.length && now[same] === shownValue[same]) same += 1;
-    // Not between the halves of a character beyond 16 bits.
-    if (same > 0 && /[\ud800-\udbff]/.test(now[same - 1])) same -= 1;
-    for (let erased = Array.from(shownValue.slice(same)).length; erased > 0; erased -= 1) line.erase();
-    line.type(now.slice(same));
+    for (let erased = edit.erased; erased > 0; erased -= 1) line.erase();
+    line.type(edit.typed);
     byHand();
     typed();
   }
 
   keys.addEventListener('keydown', onKey);
   keys.addEventListener('input', (event) => {
-    if (event.isComposing) return;
-    if (pointer.takeStandIn()) showLine();
-    else takeField();
+    if (/** @type {InputEvent} */ (event).isComposing) return;
+    if (!field.takeBack()) takeField();
   });
   keys.addEventListener('compositionend', takeField);
-  // The right click's stand-in (pointer.js) borrows the field until the
-  // next key or press; then the field holds the line again. A caret moved
-  // to read the line back stays where it is.
-  const restoreField = () => { if (keys.value !== shownValue) showLine(); };
-  document.addEventListener('keydown', (event) => { if (!event.isComposing) restoreField(); }, true);
-  document.addEventListener('mousedown', (event) => { if (event.button !== 2) restoreField(); }, true);
-  keys.addEventListener('focus', showLine);
   // Pasted lines act as typed ones, whatever line ends they came with.
   // The find field takes its own.
   document.addEventListener('paste', (event) => {
@@ -212,12 +174,7 @@ export function createKeyboard(parts) {
     if (event.defaultPrevented && document.activeElement !== findBar.field) focus();
   });
 
-  // The cursor shows whether the console has the focus (page.css).
-  keys.addEventListener('focus', () => box.classList.add('focused'));
-  keys.addEventListener('blur', () => {
-    box.classList.remove('focused');
-    escaped = false;
-  });
+  keys.addEventListener('blur', () => { escaped = false; });
 
   // Where an on-screen keyboard overlays the page instead of resizing it,
   // the page takes the height of what is left in sight, so that the line
@@ -231,5 +188,5 @@ export function createKeyboard(parts) {
     fitPage();
   }
 
-  return Object.freeze({ focus, type, endInput, showLine });
+  return Object.freeze({ focus, type, endInput, showLine: field.showLine });
 }

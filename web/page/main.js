@@ -12,6 +12,7 @@ import { createRunner } from '../program/runner.js';
 import { createClipboard } from './clipboard.js';
 import { CHUNK_BYTES, KEEP_BYTES } from './config.js';
 import { createFindBar } from './find_bar.js';
+import { createInputField } from './input_field.js';
 import { createKeyboard, focusInput } from './keyboard.js';
 import { createNotices } from './notices.js';
 import { createPointer } from './pointer.js';
@@ -22,7 +23,7 @@ import { createTouch } from './touch.js';
 
 const element = (id) => document.getElementById(id);
 const box = element('screen');
-const keys = element('keys');
+const keys = /** @type {HTMLTextAreaElement} */ (element('keys'));
 const endButton = element('end');
 const interruptButton = element('interrupt');
 const restartButton = element('restart');
@@ -130,14 +131,15 @@ const findBar = createFindBar({
 });
 const clipboard = createClipboard({ store, selection, viewport, keys, findField: findBar.field });
 const pointer = createPointer({
-  box, keys, store, selection, viewport, renderer, clipboard, focusKeys: () => focusInput(keys),
+  box, store, selection, viewport, renderer, focusKeys: () => focusInput(keys),
 });
 const touch = createTouch({
   box, store, selection, viewport, renderer, clipboard,
   page: { startHandle: element('handle-start'), endHandle: element('handle-end'), copy: element('touch-copy') },
 });
 const keyboard = createKeyboard({
-  keys, box, line, runner, viewport, selection, clipboard, findBar, pointer,
+  field: createInputField({ keys, box, line, selection, clipboard }),
+  line, runner, viewport, selection, clipboard, findBar,
   requestDraw: () => renderer.requestDraw(),
   byHand: () => { typedByHand = true; },
 });

@@ -1,3 +1,4 @@
+// @ts-check
 // What a screen reader hears. The log (#said, role "log") takes the
 // program's output in pieces: each time the program waits for input or
 // ends, what it wrote since, when that is a few lines; for more, how many
@@ -13,6 +14,8 @@
 //   summedUp(lineEnds, bytes)    whether output of that many line ends and
 //                                bytes is summed up rather than said
 //   summary(lineEnds, lastLine)  what is said in its place
+//   inputName(state, lastLine)   the input's name: the last line heard while
+//                                the program waits (its prompt), else Eingabe
 
 const SAID_LINES = 24;         // more lines are summed up
 const SAID_BYTES = 4096;       // and so is a longer text
@@ -25,6 +28,15 @@ export function summedUp(lineEnds, bytes) {
 
 export function summary(lineEnds, lastLine) {
   return lineEnds.toLocaleString('de-DE') + (lineEnds === 1 ? ' Zeile' : ' Zeilen') + ' ausgegeben\n' + lastLine;
+}
+
+/**
+ * @param {string} state
+ * @param {string} lastLine
+ * @returns {string}
+ */
+export function inputName(state, lastLine) {
+  return (state === 'waiting' && lastLine) || 'Eingabe';
 }
 
 export function createReaderLog({ log, input }) {
@@ -68,7 +80,7 @@ export function createReaderLog({ log, input }) {
       decoder.decode(heardHead.subarray(0, heardBytes));
     heardBytes = 0;
     heardLines = 0;
-    const entry = document.createElement('p');
+    const entry = log.ownerDocument.createElement('p');
     entry.textContent = text;
     log.appendChild(entry);
     while (log.childElementCount > SAID_ENTRIES) log.firstElementChild.remove();
@@ -76,7 +88,7 @@ export function createReaderLog({ log, input }) {
 
   function stateChanged(state) {
     if (state !== 'running') sayOutput();
-    input.setAttribute('aria-label', (state === 'waiting' && lastLine()) || 'Eingabe');
+    input.setAttribute('aria-label', inputName(state, lastLine()));
   }
 
   return Object.freeze({ hear, stateChanged, forget });

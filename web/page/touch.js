@@ -1,10 +1,12 @@
+// @ts-check
 // A finger on the screen: a drag moves the text with the finger, row by
 // row, and a quick release lets it fling on; a long press selects the
 // word under the finger, and a drag that goes on from it grows the
 // selection by words; the selection made so has a handle at each end to
-// drag, by words too, and a button that copies it. A tap is left to the
-// browser, whose mouse events after it put the focus into the console
-// and end a selection (pointer.js).
+// drag, by words too, and a button that copies it. A selecting finger
+// past the view's top or bottom edge scrolls it on (drag_selection.js).
+// A tap is left to the browser, whose mouse events after it put the focus
+// into the console and end a selection (pointer.js).
 //
 // The page scrolls nothing itself under a finger (page.css: the screen's
 // touch-action): the box's scroll bar gives every line the same height,
@@ -15,11 +17,9 @@
 //     page: { startHandle, endHandle, copy }
 //   touch.drawn()              after each draw: the handles and the button
 //                              go to the selection's ends
+import { createDragSelection, unitAt } from '../console/drag_selection.js';
 import { createTouchGesture, flingOver, flingTravel, LONG_PRESS_MS } from '../console/touch_gesture.js';
-import { wordAround } from '../console/selection.js';
-
-// Past the view's top or bottom edge, a selecting finger scrolls it on.
-const EDGE_MS = 50;
+import { pageClock } from './page_clock.js';
 
 export function createTouch(parts) {
   const { box, store, selection, viewport, renderer, clipboard, page } = parts;
@@ -28,11 +28,7 @@ export function createTouch(parts) {
   let pressTimer = 0;
   let flingFrame = 0;
   let stoppedFling = false;
-  // What the finger selects from: the long-pressed word, or the end of
-  // the selection that a dragged handle leaves where it is.
-  let anchor = [0, 0];
   let handle = null;          // { grabX, grabY } while one is dragged
-  let edgeTimer = 0;
   // Whether the selection is the finger's: only then it has handles.
   let touchSelected = false;
 
@@ -62,36 +58,35 @@ export function createTouch(parts) {
     flingFrame = requestAnimationFrame(step);
   }
 
-  // The selection from the anchor to the word at the place, by words.
-  function selectTo(x, y) {
-    const [start, end] = wordAround(store, renderer.positionAt(x, y));
-    if (start < anchor[0]) selection.set(start, anchor[1]);
-    else selection.set(anchor[0], Math.max(end, anchor[1]));
-  }
-
   function fingerPlace() {
     return handle ? { x: finger.x - handle.grabX, y: finger.y - handle.grabY } : finger;
   }
 
-  function scrollAtEdge() {
-    if (!finger) return;
+  function beyondEdge() {
+    if (!finger) return 0;
     const area = box.getBoundingClientRect();
-    const { x, y } = fingerPlace();
-    const beyond = y < area.top ? y - area.top : y > area.bottom ? y - area.bottom : 0;
-    if (beyond === 0) return;
-    viewport.moveRows(Math.sign(beyond) * Math.max(1, Math.round(Math.abs(beyond) / 20)));
-    renderer.draw();
-    selectTo(x, y);
+    const { y } = fingerPlace();
+    return y < area.top ? y - area.top : y > area.bottom ? y - area.bottom : 0;
   }
 
-  function startSelecting() {
-    clearInterval(edgeTimer);
-    edgeTimer = setInterval(scrollAtEdge, EDGE_MS);
+  // What the finger selects from: the long-pressed word, or the end of
+  // the selection that a dragged handle leaves where it is; by words.
+  const drag = createDragSelection({
+    store, selection, clock: pageClock,
+    view: {
+      beyond: beyondEdge,
+      scroll: (rows) => { viewport.moveRows(rows); renderer.draw(); },
+      positionNow: () => { const { x, y } = fingerPlace(); return renderer.positionAt(x, y); },
+    },
+  });
+
+  function selectTo(x, y) {
+    drag.to(renderer.positionAt(x, y));
   }
 
   function endFinger() {
     clearTimeout(pressTimer);
-    clearInterval(edgeTimer);
+    drag.stop();
     finger = null;
     gesture = null;
     handle = null;
@@ -105,10 +100,10 @@ export function createTouch(parts) {
 
   function longPress() {
     if (!gesture || !gesture.held()) return;
-    anchor = wordAround(store, renderer.positionAt(finger.x, finger.y));
+    const position = renderer.positionAt(finger.x, finger.y);
     touchSelected = true;
-    selection.set(anchor[0], anchor[1]);
-    startSelecting();
+    drag.start(unitAt(store, position, 'word'), 'word');
+    drag.to(position);
   }
 
   box.addEventListener('touchstart', (event) => {
@@ -118,7 +113,7 @@ export function createTouch(parts) {
     finger = { id: point.identifier, x: point.clientX, y: point.clientY };
     gesture = createTouchGesture(renderer.lineHeight());
     gesture.down(point.clientX, point.clientY, event.timeStamp);
-    pressTimer = setTimeout(longPress, LONG_PRESS_MS);
+    pressTimer = window.setTimeout(longPress, LONG_PRESS_MS);
   }, { passive: true });
 
   document.addEventListener('touchmove', (event) => {
@@ -176,9 +171,8 @@ export function createTouch(parts) {
       // middle at the handle's tip.
       finger = { id: point.identifier, x: point.clientX, y: point.clientY };
       handle = { grabX: point.clientX - place.x, grabY: point.clientY - (place.top + place.bottom) / 2 };
-      anchor = which === 'start' ? [end, end] : [start, start];
       gesture = null;
-      startSelecting();
+      drag.start(which === 'start' ? [end, end] : [start, start], 'word');
     }, { passive: false });
   }
   grab('start');

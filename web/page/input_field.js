@@ -1,0 +1,148 @@
+// @ts-check
+// The console's input field, written here and nowhere else. It holds the
+// line being typed (the end of a long one), its caret at the end, where
+// the console's cursor is, so that a screen reader echoes the line and
+// reads it back; it says what a person changed in it (composed or
+// dictated text, the keys of an on-screen keyboard that come without a
+// name); and it is lent for the browser's menu: the menu offers to copy
+// only where it sees text selected, so at a right click on a selection the
+// field moves under the pointer and holds the head of the selection,
+// selected (the copy event then copies all of it: clipboard.js). The next
+// key or press takes it back, and it holds the line again; a caret moved
+// to read the line back stays where it is. The console's cursor shows
+// whether the field has the focus (page.css).
+//
+//   const field = createInputField({ keys, box, line, selection, clipboard });
+//   field.element          the field, for the keys' events
+//   field.focus()          the focus to it, the view left where it is
+//   field.showLine()       the line being typed changed: the field shows it
+//   field.edit()           what a person changed in the field since it
+//                          showed the line: { erased, typed } (characters
+//                          erased from the line's end, then the text
+//                          typed), or null for nothing
+//   field.takeBack()       true when the field was lent: it holds the line
+//                          again
+//   focusInput(keys)       the focus to the field, the view left where it is
+//
+// Without the page (a Node test checks them):
+//   fieldText(text)        what the field holds of the line `text`: all of
+//                          it, or its last FIELD_UNITS UTF-16 units, its
+//                          first character whole
+//   fieldEdit(shown, now)  what differs from `shown` in `now`, as edit()
+//                          gives it, never between the halves of a
+//                          character beyond 16 bits
+
+/** @typedef {{ erased: number, typed: string }} FieldEdit */
+/**
+ * @typedef {object} InputField
+ * @property {HTMLTextAreaElement} element
+ * @property {() => void} focus
+ * @property {() => void} showLine
+ * @property {() => FieldEdit | null} edit
+ * @property {() => boolean} takeBack
+ */
+
+// Of a long line being typed, the field holds its end, this many UTF-16
+// units of it: what a screen reader reads back near the cursor. A field
+// that held all of a line of a megabyte would stop the page for seconds
+// at each change, as the browser lays its text out anew.
+export const FIELD_UNITS = 2048;
+// Of the selection, the lent field holds its head, so many bytes.
+const LENT_BYTES = 256;
+
+/** @param {HTMLElement} keys */
+export function focusInput(keys) {
+  keys.focus({ preventScroll: true });
+}
+
+/**
+ * @param {string} text
+ * @returns {string}
+ */
+export function fieldText(text) {
+  if (text.length <= FIELD_UNITS) return text;
+  let from = text.length - FIELD_UNITS;
+  if (/[\udc00-\udfff]/.test(text[from])) from += 1;
+  return text.slice(from);
+}
+
+/**
+ * @param {string} shown
+ * @param {string} now
+ * @returns {FieldEdit | null}
+ */
+export function fieldEdit(shown, now) {
+  if (now === shown) return null;
+  let same = 0;
+  while (same < now.length && same < shown.length && now[same] === shown[same]) same += 1;
+  if (same > 0 && /[\ud800-\udbff]/.test(now[same - 1])) same -= 1;
+  return { erased: Array.from(shown.slice(same)).length, typed: now.slice(same) };
+}
+
+/**
+ * @param {{ keys: HTMLTextAreaElement, box: HTMLElement,
+ *   line: { text: () => string },
+ *   selection: { any: () => boolean, range: () => number[] },
+ *   clipboard: { text: (start: number, end: number) => string } }} parts
+ * @returns {InputField}
+ */
+export function createInputField({ keys, box, line, selection, clipboard }) {
+  // The value as the field gives it back after it was shown (a carriage
+  // return in it reads as a line end).
+  let shownValue = '';
+  let lent = false;
+
+  function showLine() {
+    if (lent) return;   // shown when taken back
+    const text = fieldText(line.text());
+    if (keys.value !== text) keys.value = text;
+    shownValue = keys.value;
+    if (document.activeElement === keys) keys.setSelectionRange(shownValue.length, shownValue.length);
+  }
+
+  function takeBack() {
+    if (!lent) return false;
+    lent = false;
+    keys.style.left = '';
+    keys.style.top = '';
+    showLine();
+    return true;
+  }
+
+  function lend(x, y) {
+    const [start, end] = selection.range();
+    lent = true;
+    keys.style.left = x + 'px';
+    keys.style.top = y + 'px';
+    keys.value = clipboard.text(start, Math.min(end, start + LENT_BYTES));
+    focusInput(keys);
+    keys.select();
+  }
+
+  // What the field holds unasked (a key or press that reached no
+  // listener of the page's) goes back to the line.
+  function restore() {
+    if (!takeBack() && keys.value !== shownValue) showLine();
+  }
+
+  box.addEventListener('mousedown', (event) => {
+    if (event.button !== 2 || !selection.any()) return;
+    event.preventDefault();   // the focus stays in the field
+    lend(event.clientX, event.clientY);
+  });
+  document.addEventListener('keydown', (event) => { if (!event.isComposing) restore(); else takeBack(); }, true);
+  document.addEventListener('mousedown', (event) => { if (event.button !== 2) restore(); }, true);
+  keys.addEventListener('focus', () => {
+    showLine();
+    box.classList.add('focused');
+  });
+  keys.addEventListener('blur', () => box.classList.remove('focused'));
+
+  return Object.freeze({
+    element: keys,
+    focus: () => focusInput(keys),
+    showLine,
+    edit: () => (lent ? null : fieldEdit(shownValue, keys.value)),
+    takeBack,
+  });
+}
