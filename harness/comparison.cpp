@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "harness/harness.h"
@@ -20,9 +19,10 @@ std::string shown(std::string_view bytes) {
             text += '\\';
             text += c;
         } else if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(c));
-            text += escape;
+            const auto byte = static_cast<unsigned char>(c);
+            text += "\\x";
+            text += "0123456789ABCDEF"[byte >> 4];
+            text += "0123456789ABCDEF"[byte & 0xF];
         } else {
             text += c;
         }

@@ -140,8 +140,9 @@ void count_listing(counting_output& out, const timer_settings& settings, listing
 
 // The plain walk over every combination, the oracle that the listing's
 // faster ways are compared with: every counter length and prescaler in
-// order, divisibility tested with fmod, each listed line written with
-// write_result_line. Cut at the cap like listing_of, with a line of its
+// order, divisibility tested with fmod, each listed line formatted with
+// snprintf from the labels of listing/line_variants.h, sharing nothing with
+// the listing's own writers. Cut at the cap like listing_of, with a line of its
 // own, so that two cut listings never compare equal.
 std::string direct_walk_listing(const timer_settings& settings, listing_kind kind);
 

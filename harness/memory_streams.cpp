@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 #include "harness/harness.h"
 
@@ -18,7 +17,7 @@ ssize_t read_input(void* cookie, char* buffer, size_t size) {
         return -1;
     }
     const size_t n = std::min({size, in->bytes.size() - in->at, in->fail_at - in->at});
-    std::memcpy(buffer, in->bytes.data() + in->at, n);
+    std::copy_n(in->bytes.data() + in->at, n, buffer);
     in->at += n;
     return static_cast<ssize_t>(n);
 }
@@ -94,7 +93,9 @@ std::FILE* writing_stream(void* cookie, cookie_write_function_t* write,
 }
 
 void close_stream(std::FILE*& stream) {
-    if (stream != nullptr) std::fclose(stream);
+    // Whether the close succeeds is the stream's own record (refused), not
+    // this caller's.
+    if (stream != nullptr) (void)std::fclose(stream);
     stream = nullptr;
 }
 
@@ -108,7 +109,7 @@ input_stream::input_stream(std::string_view input, size_t fail_at)
 }
 
 input_stream::~input_stream() {
-    std::fclose(stream);
+    (void)std::fclose(stream);   // a read stream: nothing is lost at its close
 }
 
 capped_output::capped_output(size_t cap, bool fails_at_close)

@@ -233,14 +233,15 @@ class Browser:
     def exit_status(self):
         return self.js("return timerrechner.exitStatus()")
 
-    def wait_for(self, condition, seconds, what):
+    def wait_for(self, condition, seconds, what, clock=time.monotonic, sleep=time.sleep):
         """Waits for the condition; in vain, says for what, how long, and in
-        what state the program was."""
-        deadline = time.monotonic() + seconds
+        what state the program was. `clock` and `sleep` are the time it
+        waits by (the harness's own tests give it theirs)."""
+        deadline = clock() + seconds
         while not condition():
-            if time.monotonic() > deadline:
+            if clock() > deadline:
                 raise AssertionError(f"waited {seconds} s in vain: {what} ({self.describe_state()})")
-            time.sleep(0.01)
+            sleep(0.01)
 
     def describe_state(self):
         try:
@@ -386,7 +387,7 @@ def difference(actual, expected, context=80, actual_length=None):
     limit = min(len(actual), len(expected))
     step = 1 << 16
     while at < limit and actual[at:at + step] == expected[at:at + step]:
-        at += step
+        at = min(at + step, limit)
     while at < limit and actual[at] == expected[at]:
         at += 1
     start = max(0, at - context)

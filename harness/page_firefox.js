@@ -1,3 +1,4 @@
+// @ts-check
 // Firefox for harness/page.py: headless Firefox, driven over WebDriver BiDi
 // by puppeteer-core, with the page open in a tab of its own. page.py starts
 // this script and speaks to it in JSON, one request a line on standard
@@ -34,6 +35,8 @@ async function main() {
     headless: true,
     userDataDir: profile,
     args: [`--width=${width}`, `--height=${height}`],
+    // Each tab's viewport is set by newTab below, not by puppeteer's default.
+    defaultViewport: null,
     extraPrefsFirefox: {
       // Downloads go to the harness's folder, without asking.
       'browser.download.dir': downloads,
@@ -58,7 +61,7 @@ async function main() {
     page = await browser.newPage();
     await page.bringToFront();
     if (old !== null) await old.close();
-    await page.setViewport({ width: Number(width), height: Number(height) });
+    await setViewport(page, Number(width), Number(height));
     if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
     page.on('request', (request) => {
       if (request.url() !== pageUrl) requests.push(request.url().slice(0, 100));
@@ -67,6 +70,29 @@ async function main() {
       if (message.type() === 'error') errors.push(message.text());
     });
     page.on('pageerror', (error) => errors.push(String(error)));
+  }
+
+  // The tab's viewport. Puppeteer sends the screen's orientation with it,
+  // which Firefox ESR 140 does not know (emulation.setScreenOrientationOverride:
+  // unknown command); the viewport itself is set by a command of its own,
+  // still under way when that refusal comes. So the refusal is let pass,
+  // and the page's size is waited for (10 s at most).
+  async function setViewport(tab, viewportWidth, viewportHeight) {
+    try {
+      await tab.setViewport({ width: viewportWidth, height: viewportHeight });
+    } catch (error) {
+      const said = String(error && error.message);
+      if (!(said.includes('setScreenOrientationOverride') && said.includes('unknown command'))) throw error;
+    }
+    const deadline = Date.now() + 10000;
+    for (;;) {
+      const size = await tab.evaluate('[window.innerWidth, window.innerHeight]');
+      if (size[0] === viewportWidth && size[1] === viewportHeight) return;
+      if (Date.now() > deadline) {
+        throw new Error(`the viewport is ${size[0]} by ${size[1]}, not ${viewportWidth} by ${viewportHeight}`);
+      }
+      await new Promise((resume) => setTimeout(resume, 10));
+    }
   }
 
   const call = (script, args) => `(function () {\n${script}\n}).apply(null, ${JSON.stringify(args)})`;

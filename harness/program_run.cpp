@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "harness/harness.h"
@@ -100,7 +101,7 @@ int child_end(redirect how, const std::string& path, int open_flags, int pipe_en
 [[noreturn]] void start_in_child(char* const* argv, int in, int out, int err,
                                  bool sigpipe_ignored) {
     setpgid(0, 0);
-    signal(SIGPIPE, sigpipe_ignored ? SIG_IGN : SIG_DFL);
+    (void)signal(SIGPIPE, sigpipe_ignored ? SIG_IGN : SIG_DFL);
     const int ends[3] = {in, out, err};
     for (int target = 0; target < 3; ++target) {
         if (ends[target] < 0) {
@@ -239,7 +240,7 @@ void wait_for_child(pid_t pid, run_clock::time_point deadline, run_result& resul
             kill(-pid, SIGKILL);
             continue;
         }
-        const timespec pause{0, 1000 * 1000};
+        const timespec pause{0, 1'000'000};   // a millisecond
         nanosleep(&pause, nullptr);
     }
 }
@@ -287,12 +288,14 @@ run_result run_program(const program_run& run) {
     run_result result;
     // A write to a program that has stopped reading must fail here, not
     // end the caller.
-    signal(SIGPIPE, SIG_IGN);
+    (void)signal(SIGPIPE, SIG_IGN);
 
     std::vector<std::string> words{run.program};
     words.insert(words.end(), run.arguments.begin(), run.arguments.end());
     std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
+    argv.reserve(words.size() + 1);
+    std::transform(words.begin(), words.end(), std::back_inserter(argv),
+                   [](std::string& word) { return word.data(); });
     argv.push_back(nullptr);
 
     std::string problem;

@@ -74,8 +74,8 @@ deb)
     fi
     (umask 002 && "$tool" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out") > "$work/cpack.log" 2>&1 ||
         { cat "$work/cpack.log" >&2; fail "cpack -G DEB failed"; }
-    set -- "$work/out"/timerrechner_"$version"_*.deb
-    [ $# -eq 1 ] && [ -f "$1" ] || fail "expected one timerrechner_${version}_*.deb, found: $*"
+    set -- "$work/out/timerrechner_${version}_"*.deb
+    if [ $# -ne 1 ] || [ ! -f "$1" ]; then fail "expected one timerrechner_${version}_*.deb, found: $*"; fi
     deb=$1
 
     [ "$(dpkg-deb -f "$deb" Package)" = timerrechner ] || fail "Package field"

@@ -2,10 +2,13 @@
 # Lints every JavaScript file of the project with ESLint (its rules in
 # tests/web/eslint.config.mjs) and checks its types with TypeScript's tsc
 # (tests/web/tsconfig.json: the files marked // @ts-check, with their JSDoc
-# types), both pinned in tests/web (npm ci there), and every Python file
-# with pyflakes (Debian: python3-pyflakes).
-# node_modules and the build folders are left out. Both run, whatever the
-# first finds; any finding, or a linter that is missing, fails the run.
+# types), both pinned in tests/web (npm ci there), every Python file with
+# pyflakes (Debian: python3-pyflakes), and every shell script (*.sh, and
+# the files without a suffix that start with a sh or bash line, as
+# .ci/run) with shellcheck (Debian: shellcheck).
+# node_modules and the build folders are left out. Every linter runs,
+# whatever the others find; any finding, or a linter that is missing,
+# fails the run.
 #
 #     tools/lint.sh
 set -uo pipefail
@@ -56,6 +59,21 @@ if [ -z "$python" ]; then
 else
     echo "== pyflakes on ${#modules[@]} files"
     "$python" -m pyflakes "${modules[@]}" || status=1
+fi
+
+# The shell scripts: by name, and by their first line.
+mapfile -t shell_scripts < <(
+    project_files '*.sh'
+    project_files '*' | while IFS= read -r file; do
+        case ${file##*/} in *.*) continue ;; esac
+        head -n 1 "$file" 2>/dev/null | grep -qE '^#!(/usr)?/bin/(env )?(ba)?sh( |$)' && printf '%s\n' "$file"
+    done | sort)
+if ! command -v shellcheck >/dev/null; then
+    echo "lint: shellcheck is missing: install the Debian package shellcheck" >&2
+    status=1
+else
+    echo "== shellcheck on ${#shell_scripts[@]} files"
+    shellcheck -- "${shell_scripts[@]}" || status=1
 fi
 
 if [ "$status" -eq 0 ]; then

@@ -38,6 +38,7 @@ at_least() {
 # Whether this machine is Debian 13, or has its Emscripten or a newer one.
 host_has_trixie_emscripten() {
     local codename version
+    # shellcheck source=/dev/null
     codename=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")
     version=$(host_emscripten)
     [ -n "$version" ] || return 1
@@ -53,6 +54,7 @@ in_root() {
     shift
     while [ "$1" != -- ]; do binds+=("$1"); shift; done
     shift
+    # shellcheck disable=SC2016 # the script's own variables, expanded by the inner bash
     unshare --mount --fork -- bash -c '
         set -e
         dir=$1; shift
@@ -101,6 +103,7 @@ make_root() {
 missing_in_root() {
     local package
     for package in "${packages[@]}"; do
+        # shellcheck disable=SC2016 # dpkg-query's own field, not the shell's
         chroot "$root" dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null |
             grep -qx 'install ok installed' || echo "$package"
     done

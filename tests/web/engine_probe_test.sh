@@ -19,12 +19,17 @@ fail() {
 
 # A PATH of every program of this one but the engines' own; CMake is told
 # to look for programs on the PATH only, not in the system's folders too.
-mkdir "$work/bin"
+# The PATH looked through starts with two empty folders, as root's does on
+# a fresh Debian (/usr/local/sbin, /usr/local/bin).
+mkdir "$work/bin" "$work/empty-sbin" "$work/empty-bin"
+search=$work/empty-sbin:$work/empty-bin:$PATH
 old_ifs=$IFS
 IFS=:
-for dir in $PATH; do
+for dir in $search; do
     [ -d "$dir" ] || continue
     for tool in "$dir"/*; do
+        # An empty folder gives its pattern back, which names no program.
+        [ -e "$tool" ] || [ -L "$tool" ] || continue
         name=${tool##*/}
         case $name in
             chromium | chromium-browser | chromedriver | firefox | firefox-esr | WebKitWebDriver | Xvfb) continue ;;
