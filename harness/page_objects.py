@@ -7,10 +7,13 @@ Free functions over a harness/page.py Browser:
 
     ELEMENTS                    the page's parts by name: their ids
     js(browser, script, ...)    a script with `page`, the parts by name
+    selector(name, inner)       a part's CSS selector
     click / focus / focused     a real click on a part, the focus, the part focused
     sizes(browser)              keepBytes, chunkBytes and dialogueLines of the page
     rows / shown_text           the rows drawn, after a frame / the rows' text now
     field(browser)              the console's input field: value, caret
+    paste(browser, text)        a paste on the console
+    output_difference(...)      output() against the bytes expected, by their CRCs
     geometry(browser)           where the rows are, a character's width, a row's height
     selected_text(browser)      what the rows mark as selected
     heard(browser)              the screen reader's log, oldest first
@@ -22,7 +25,11 @@ Free functions over a harness/page.py Browser:
     listing_screen(...)         what the screen shows after typed answers, by the
                                 console program's output
 """
+import zlib
+
 from selenium.webdriver.common.keys import Keys
+
+from page import difference
 
 # The page's parts by name, and their ids in web/shell/page.html.
 ELEMENTS = {
@@ -32,6 +39,7 @@ ELEMENTS = {
     "said": "said",                # the screen reader's log
     "state": "state",
     "dropped": "dropped",          # the notice of dropped lines
+    "buttons": "buttons",          # the bar's buttons
     "end": "end", "interrupt": "interrupt", "restart": "restart", "save": "save",
     "find_open": "find-open",
     "find": "find",                # the find bar
@@ -57,6 +65,11 @@ def js(browser, script, *arguments):
 
 def js_async(browser, script, *arguments):
     return browser.js_async(PRELUDE + script, *arguments)
+
+
+def selector(name, inner=""):
+    """The CSS selector of a part, and of what `inner` selects in it."""
+    return "#" + ELEMENTS[name] + inner
 
 
 def click(browser, name):
@@ -101,6 +114,83 @@ def rows(browser):
 def field(browser):
     """The input field's value and its caret's start and end."""
     return js(browser, "const k = page.field; return [k.value, k.selectionStart, k.selectionEnd]")
+
+
+# A script's part that makes `event`, a paste event with `text` on its
+# clipboard.
+PASTE_EVENT = """let event;
+        try {
+          const data = new DataTransfer();
+          data.setData('text/plain', text);
+          event = new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true });
+        } catch (error) {
+          event = null;
+        }
+        // Firefox keeps a constructed event's clipboard empty.
+        if (!event || !event.clipboardData || event.clipboardData.getData('text/plain') !== text) {
+          event = new Event('paste', { bubbles: true, cancelable: true });
+          Object.defineProperty(event, 'clipboardData', { value: { getData: () => text } });
+        }
+"""
+
+
+def paste(browser, text):
+    """A paste event on the console with the text on its clipboard."""
+    js(browser, "const text = arguments[0];" + PASTE_EVENT + "page.field.dispatchEvent(event);", text)
+
+
+def held_paste(browser):
+    """Makes window.heldPaste, a paste event of window.heldText, to be
+    dispatched on the console later (dispatch_held_paste)."""
+    browser.js("const text = window.heldText;" + PASTE_EVENT + "window.heldPaste = event;")
+
+
+def dispatch_held_paste(browser):
+    js(browser, "page.field.dispatchEvent(window.heldPaste)")
+
+
+# CRC-32 of each piece of output(), so that 40 MB are compared without
+# being carried out of the page.
+OUTPUT_CRCS = """
+const text = timerrechner.output();
+const table = new Int32Array(256);
+for (let n = 0; n < 256; n += 1) {
+  let c = n;
+  for (let k = 0; k < 8; k += 1) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  table[n] = c;
+}
+const crcs = [];
+for (let start = 0; start < text.length; start += arguments[0]) {
+  let crc = -1;
+  const end = Math.min(text.length, start + arguments[0]);
+  for (let at = start; at < end; at += 1) crc = table[(crc ^ text.charCodeAt(at)) & 0xff] ^ (crc >>> 8);
+  crcs.push((crc ^ -1) >>> 0);
+}
+return [text.length, crcs];
+"""
+PIECE = 1 << 20
+
+
+def output_crcs(browser):
+    """The length of output() and the CRC-32 of each MiB of it."""
+    return browser.js(OUTPUT_CRCS, PIECE)
+
+
+def output_difference(browser, expected, measured=None):
+    """None when output() holds exactly `expected`; else the lengths and the
+    first difference, with only the MiB that holds it taken from the page.
+    `measured` is output_crcs() taken before, where the output stays."""
+    length, crcs = measured or output_crcs(browser)
+    for index, crc in enumerate(crcs):
+        start = index * PIECE
+        if crc != zlib.crc32(expected[start:start + PIECE]):
+            piece = browser.js("return timerrechner.output().slice(arguments[0], arguments[1])",
+                               start, start + PIECE).encode("latin-1")
+            problem = difference(piece, expected[start:start + PIECE])
+            return f"from offset {start} on, {length} bytes against {len(expected)}: {problem}"
+    if length != len(expected):
+        return f"{length} bytes against {len(expected)} expected; the first {min(length, len(expected))} agree"
+    return None
 
 
 def geometry(browser):

@@ -28,7 +28,6 @@ import re
 import subprocess
 import tempfile
 import time
-import zlib
 
 import pytest
 
@@ -153,35 +152,12 @@ def check_line_editing(browser, program_output):
         expect_output(browser, program_output(data), what)
 
 
-# A script's part that makes `event`, a paste event with `text` on its
-# clipboard.
-PASTE_EVENT = """let event;
-        try {
-          const data = new DataTransfer();
-          data.setData('text/plain', text);
-          event = new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true });
-        } catch (error) {
-          event = null;
-        }
-        // Firefox keeps a constructed event's clipboard empty.
-        if (!event || !event.clipboardData || event.clipboardData.getData('text/plain') !== text) {
-          event = new Event('paste', { bubbles: true, cancelable: true });
-          Object.defineProperty(event, 'clipboardData', { value: { getData: () => text } });
-        }
-"""
-
-
-def paste(browser, text):
-    """A paste event on the console with the text on its clipboard."""
-    po.js(browser, "const text = arguments[0];" + PASTE_EVENT + "page.field.dispatchEvent(event);", text)
-
-
 def check_pasted(browser, program_output):
     """Pasted lines act as typed, whatever their line ends, each in a fresh
     program."""
     for what, text, data in PASTED:
         browser.restart()
-        paste(browser, text)
+        po.paste(browser, text)
         browser.press((CTRL, "d"))
         expect_output(browser, program_output(data), "pasted with " + what)
 
@@ -207,44 +183,6 @@ def check_pasted_through_clipboard(fresh, transcripts):
     expect_output(browser, expected, name + " pasted")
 
 
-# CRC-32 of each MiB of output(), so that 40 MB are compared without being
-# carried out of the page.
-OUTPUT_CRCS = """
-const text = timerrechner.output();
-const table = new Int32Array(256);
-for (let n = 0; n < 256; n += 1) {
-  let c = n;
-  for (let k = 0; k < 8; k += 1) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-  table[n] = c;
-}
-const crcs = [];
-for (let start = 0; start < text.length; start += arguments[0]) {
-  let crc = -1;
-  const end = Math.min(text.length, start + arguments[0]);
-  for (let at = start; at < end; at += 1) crc = table[(crc ^ text.charCodeAt(at)) & 0xff] ^ (crc >>> 8);
-  crcs.push((crc ^ -1) >>> 0);
-}
-return [text.length, crcs];
-"""
-PIECE = 1 << 20
-
-
-def output_difference(browser, expected):
-    """None when output() holds exactly `expected`; else the lengths and the
-    first difference, with only the MiB that holds it taken from the page."""
-    length, crcs = browser.js(OUTPUT_CRCS, PIECE)
-    for index, crc in enumerate(crcs):
-        start = index * PIECE
-        if crc != zlib.crc32(expected[start:start + PIECE]):
-            piece = browser.js("return timerrechner.output().slice(arguments[0], arguments[1])",
-                               start, start + PIECE).encode("latin-1")
-            problem = difference(piece, expected[start:start + PIECE])
-            return f"from offset {start} on, {length} bytes against {len(expected)}: {problem}"
-    if length != len(expected):
-        return f"{length} bytes against {len(expected)} expected; the first {length} agree"
-    return None
-
-
 def check_long_listing(fresh, program_output):
     """The long listing typed into a fresh program: the view reaches its
     first line, and its last once the program has ended, and output() and
@@ -264,7 +202,7 @@ def check_long_listing(fresh, program_output):
     focus = po.focused(browser)
     assert focus == "restart", f"the focus is on '{focus}', expected on Neu starten (restart)"
     expected = program_output(LONG_LISTING)
-    problem = output_difference(browser, expected)
+    problem = po.output_difference(browser, expected)
     assert problem is None, f"output(): {problem}"
     if browser.can("downloads"):
         po.click(browser, "save")
@@ -408,7 +346,7 @@ def check_field_follows_editing(fresh):
         ("Backspace", lambda: browser.press(Keys.BACKSPACE), "500"),
         ("Ctrl-W", lambda: browser.press(" 12", (CTRL, "w")), "500 "),
         ("Ctrl-U", lambda: browser.press((CTRL, "u")), ""),
-        ("pasted 50", lambda: paste(browser, "50"), "50"),
+        ("pasted 50", lambda: po.paste(browser, "50"), "50"),
         ("handed over by a script", lambda: browser.js("timerrechner.input('0')"), "500"),
         ("dictated", lambda: po.js(browser, DICTATED, "0"), "5000"),
         ("composed", lambda: po.js(browser, COMPOSED, "00"), "500000"),
@@ -476,7 +414,7 @@ def check_closing_asks(fresh):
     browser.restart()
     if asks():
         problems.append("after a restart it asks")
-    paste(browser, "n\n")
+    po.paste(browser, "n\n")
     if not asks():
         problems.append("after a paste it does not ask")
     assert problems == [], "; ".join(problems)

@@ -12,8 +12,10 @@ console program, whose output is what the page must show, FOLDER the
 transcript fixtures. --budget is the time the whole run may take (CTest's
 timeout for it): a check that would start after it fails, named, at
 once. --reverse runs the checks in the reverse order, to show that none
-depends on those before it. --can-run says by its exit status whether
-the engine has what the modules need (their NEEDS), without a browser.
+depends on those before it. --can-run says for each module whether the
+engine has what it needs (its NEEDS), one line each ("ENGINE can run
+MODULE"), and by its exit status whether it has for all, without a
+browser.
 
 A check marked @pytest.mark.needs("clipboard", ...) is skipped where the
 engine lacks one of those; a check that no engine can run at all, or one
@@ -51,7 +53,7 @@ def pytest_addoption(parser):
     group.addoption("--budget", type=float, help="seconds the whole run may take, from its start")
     group.addoption("--reverse", action="store_true", help="the checks in the reverse order")
     group.addoption("--can-run", action="store_true",
-                    help="exit status 0 when the engine has what the modules need, else 1")
+                    help="says which modules the engine can run; exit status 0 when it can run all")
 
 
 def pytest_configure(config):
@@ -80,10 +82,13 @@ def pytest_collection_modifyitems(session, config, items):
         if wanted and not any(wanted <= capabilities for capabilities in given.values()):
             item.stash[nobody_key] = sorted(wanted - set().union(*given.values())) or sorted(wanted)
     if config.getoption("can_run"):
-        lacking = sorted(set().union(*(set(getattr(m, "NEEDS", ())) for m in {i.module for i in items}))
-                         - config.stash[claimed_key])
-        pytest.exit(f"{config.getoption('engine')} lacks {', '.join(lacking)}" if lacking else "it can",
-                    returncode=1 if lacking else 0)
+        engine = config.getoption("engine")
+        said = []
+        for module in sorted({item.module for item in items}, key=lambda m: m.__name__):
+            lacking = sorted(set(getattr(module, "NEEDS", ())) - config.stash[claimed_key])
+            said.append(f"{engine} lacks {', '.join(lacking)} for {module.__name__}" if lacking
+                        else f"{engine} can run {module.__name__}")
+        pytest.exit("\n".join(said), returncode=1 if any(" lacks " in line for line in said) else 0)
 
 
 def pytest_runtest_setup(item):
