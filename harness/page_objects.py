@@ -334,13 +334,14 @@ def wait_count(browser, expected=None, seconds=20):
 
 def clean_screen(browser):
     """The find closed with its switches off, the console focused, nothing
-    selected and the view at the end (text handed over, though none, lets
-    a selection go and follows the end, as typing does, without counting
-    as typed by a person)."""
+    selected, in the console or of the page's own text, and the view at
+    the end (text handed over, though none, lets a selection go and
+    follows the end, as typing does, without counting as typed by a
+    person)."""
     if not hidden(browser, "find"):
         js(browser, "for (const name of arguments[0]) if (page[name].checked) page[name].click()", FIND_SWITCHES)
         close_find(browser)
-    js(browser, "page.field.focus(); timerrechner.input('')")
+    js(browser, "getSelection().removeAllRanges(); page.field.focus(); timerrechner.input('')")
     browser.press((Keys.CONTROL, Keys.END))
     browser.next_frame()
 

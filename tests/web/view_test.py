@@ -679,3 +679,46 @@ def check_narrow_screen(new_browser, program_output, screen_of):
     rows = shown_rows(browser)
     assert len(rows[-2]) == columns and rows[-2].endswith("x") and rows[-1] == " ", \
         f"the cursor of a full row: {rows[-2:]}"
+
+
+@pytest.mark.needs("pointer", "clipboard")
+def check_triple_click_on_last_line(fresh):
+    """A triple click on the last line, the prompt that waits, selects that
+    line to its end and not a byte past it: the marks and the copy are the
+    line as shown, the cursor left out."""
+    browser = fresh
+    geo = geometry(browser)
+    rows = shown_rows(browser)
+    last = len(rows) - 1
+    line = rows[last][:-1]   # less the cursor
+    pointer(browser, *cell(geo, last, 3)).click().click().click().perform()
+    marked = selected_text(browser)
+    assert marked == line, f"a triple click on the last line marked {marked!r}, not {line!r}"
+    assert copied(browser, (Keys.CONTROL, Keys.SHIFT, "c")) == line, "the copy of the last line"
+    # The line taken ends at its end: a Shift-click after the next answer
+    # selects from the click to there, the answer's echo left out.
+    browser.js("timerrechner.input('n\\n')")
+    browser.wait_for_prompt()
+    pointer(browser, *cell(geo, 0, 0)).key_down(Keys.SHIFT).click().key_up(Keys.SHIFT).perform()
+    text = copied(browser)
+    assert text.endswith(line), f"a Shift-click after the triple click selected up to {text[-40:]!r}"
+
+
+@pytest.mark.needs("pointer", "clipboard")
+def check_copy_in_find_after_refused_copy(fresh):
+    """A copy that the browser refuses (execCommand('copy') raising no copy
+    event, as a browser may) leaves nothing behind: Ctrl-C in the find's
+    field then copies the field's own text, not the console's selection."""
+    browser = fresh
+    browser.press((Keys.CONTROL, "a"))
+    # The next execCommand is refused.
+    po.js(browser, """const own = document.execCommand;
+        window.refused = 0;
+        document.execCommand = () => { document.execCommand = own; window.refused += 1; return false; };""")
+    browser.press((Keys.CONTROL, "c"))
+    assert browser.js("return window.refused") == 1, "Ctrl-C with a selection asked for no copy"
+    po.open_find(browser, "Trefferzeile")
+    browser.press((Keys.CONTROL, "a"), (Keys.CONTROL, "c"))
+    po.close_find(browser)
+    pasted = clipboard(browser)[2]
+    assert pasted == "Trefferzeile", f"Ctrl-C in the find's field copied {pasted[:60]!r}, not its text"
