@@ -204,13 +204,19 @@ def check_long_listing(fresh, program_output):
     expected = program_output(LONG_LISTING)
     problem = po.output_difference(browser, expected)
     assert problem is None, f"output(): {problem}"
-    if browser.can("downloads"):
-        po.click(browser, "save")
-        saved_path = downloaded_file(browser)
-        saved = read(saved_path)
-        os.remove(saved_path)
-        problem = difference(saved, expected)
-        assert problem is None, f"saved output: {problem}"
+
+
+@pytest.mark.needs("downloads")
+def check_long_listing_saved(at_listing, program_output):
+    """The long listing ended, the program waiting at the question after
+    it: the saved file holds the console program's very bytes so far."""
+    browser = at_listing(LONG_LISTING)
+    po.click(browser, "save")
+    saved_path = downloaded_file(browser)
+    saved = read(saved_path)
+    os.remove(saved_path)
+    problem = difference(saved, program_output(LONG_LISTING)[:-1])
+    assert problem is None, f"saved output: {problem}"
 
 
 def listing_line(program, line_text, limit=4 << 30, seconds=30):
@@ -469,19 +475,26 @@ def check_reader_log_counts(browser, program_output):
 
 def check_copy_of_bar_text(fresh):
     """Ctrl-C with text of the bar selected copies it and interrupts
-    nothing; where the engine has a real clipboard, Ctrl-V then pastes
-    it into the console."""
+    nothing."""
     browser = fresh
     browser.js("window.getSelection().selectAllChildren(document.querySelector('h1'))")
     browser.press((CTRL, "c"))
     browser.next_frame()
     state = browser.state()
     assert state == "waiting", f"Ctrl-C with the title selected: the program is {state}, expected still waiting"
-    if browser.can("clipboard"):
-        po.js(browser, "window.getSelection().removeAllRanges(); page.field.focus()")
-        browser.press((CTRL, "v"))
-        value = po.field(browser)[0]
-        assert value == "timerrechner", f"Ctrl-V after copying the title pasted {value!r}"
+
+
+@pytest.mark.needs("clipboard")
+def check_copy_of_bar_text_pasted(fresh):
+    """The bar's title copied with Ctrl-C, then Ctrl-V pastes it into the
+    console, through the real clipboard."""
+    browser = fresh
+    browser.js("window.getSelection().selectAllChildren(document.querySelector('h1'))")
+    browser.press((CTRL, "c"))
+    po.js(browser, "window.getSelection().removeAllRanges(); page.field.focus()")
+    browser.press((CTRL, "v"))
+    value = po.field(browser)[0]
+    assert value == "timerrechner", f"Ctrl-V after copying the title pasted {value!r}"
 
 
 def check_escape_forgotten_at_click(fresh):

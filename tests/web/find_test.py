@@ -3,7 +3,8 @@ to every kept match and wraps, counts while a listing streams, is found
 again when reopened, closes with Escape from each of its controls, keeps
 its buttons in place as the count changes, finds by a regular expression
 and says why one is wrong, and, with "nur Trefferzeilen", keeps the
-dialogue in sight below the matches while the program waits.
+dialogue in sight below the matches while the program waits, and saves
+the lines shown.
 
     python3 -m pytest find_test.py --engine ENGINE --page PAGE --program PROGRAM
 
@@ -13,6 +14,8 @@ Each starts from a listing ended (at_listing) or a fresh program.
 """
 import os
 import re
+
+import pytest
 
 import page_objects as po
 from page import ENDLESS_LISTING, LONG_LISTING, LONG_LISTING_LAST, MEDIUM_LISTING, Keys, difference, downloaded_file
@@ -249,16 +252,29 @@ def check_filter_keeps_the_dialogue(fresh, program_output):
     rows = [row.rstrip() for row in find(browser)["rows"]]
     assert rows[0] == "Timerrechner fuer Mikrocontroller" and rows[1] == question + " 5000000" and \
         rows[-1] == third and "Prescaler" in rows, f"the second answer: {rows}"
-    if browser.can("downloads"):
-        po.click(browser, "save")
-        saved_path = downloaded_file(browser)
-        with open(saved_path, "rb") as saved_file:
-            saved = saved_file.read()
-        os.remove(saved_path)
-        shown = po.js(browser, """const rows = page.rows.cloneNode(true);
-            rows.querySelector('.cursor').remove();
-            return rows.textContent""").encode()
-        problem = difference(saved, shown)
-        assert problem is None, f"the save of the lines shown: {problem}"
+    close_find(browser)
+
+
+@pytest.mark.needs("downloads")
+def check_save_of_lines_shown(fresh):
+    """With "nur Trefferzeilen" on, after the first answer of a fresh
+    program, a save saves the lines shown."""
+    browser = fresh
+    browser.type_input(b"y\n")
+    browser.wait_for_prompt()
+    open_find(browser, "Mikrocontroller")
+    toggle(browser, "find_filter")
+    find(browser)
+    po.click(browser, "save")
+    saved_path = downloaded_file(browser)
+    with open(saved_path, "rb") as saved_file:
+        saved = saved_file.read()
+    os.remove(saved_path)
+    shown = po.js(browser, """const rows = page.rows.cloneNode(true);
+        rows.querySelector('.cursor').remove();
+        return rows.textContent""").encode()
+    assert shown.count(b"\n") >= 3, f"not the lines with a match and the dialogue: {shown!r}"
+    problem = difference(saved, shown)
+    assert problem is None, f"the save of the lines shown: {problem}"
     close_find(browser)
 

@@ -555,7 +555,7 @@ def check_copy_all(at_listing, screen_of):
     expect_copy(browser, screen_of(LONG_LISTING), "all of the long listing")
 
 
-def check_find(at_listing, screen_of, sizes):
+def check_find(at_listing, screen_of):
     """Ctrl-F opens the find field; the matches of the whole listing are
     counted as the text is typed, Enter and Shift-Enter go from one to the
     next, each in sight; "nur Trefferzeilen" shows only their lines, which
@@ -594,12 +594,6 @@ def check_find(at_listing, screen_of, sizes):
     po.click(browser, "find_filter")
     matching = [line for line in screen.split("\n") if text in line]
     assert shown_rows(browser)[:count] == matching, "nur Trefferzeilen: not the lines with a match"
-    if browser.can("clipboard"):
-        # Below them, the program waiting, the end of its reply and its question.
-        browser.press((Keys.CONTROL, "a"), (Keys.CONTROL, "c"))
-        dialogue = screen.split("\n")[-sizes["dialogueLines"]:]
-        expect_copy(browser, "".join(line + "\n" for line in matching) + "\n".join(dialogue),
-                    "the lines with a match and the dialogue")
     po.click(browser, "find_text")
     browser.press(Keys.ESCAPE)
     state = po.find_bar(browser)
@@ -612,6 +606,25 @@ def check_find(at_listing, screen_of, sizes):
     browser.press(Keys.ESCAPE, (Keys.CONTROL, Keys.SHIFT, "f"))
     assert bar() == ("find_text", False), "Ctrl-Shift-F: no find field"
     browser.press(Keys.ESCAPE)
+
+
+@pytest.mark.needs("clipboard")
+def check_filter_copies_as_shown(at_listing, screen_of, sizes):
+    """With "nur Trefferzeilen" on, Ctrl-A and Ctrl-C copy the lines with a
+    match and, below them, the program waiting, the end of its reply and
+    its question (the page's dialogueLines() at most)."""
+    browser = at_listing(LONG_LISTING)
+    screen = screen_of(LONG_LISTING)
+    text = "Cntr=,1000,"
+    po.open_find(browser, text)
+    po.wait_count(browser)
+    po.click(browser, "find_filter")
+    matching = [line for line in screen.split("\n") if text in line]
+    assert shown_rows(browser)[:len(matching)] == matching, "nur Trefferzeilen: not the lines with a match"
+    browser.press((Keys.CONTROL, "a"), (Keys.CONTROL, "c"))
+    dialogue = screen.split("\n")[-sizes["dialogueLines"]:]
+    expect_copy(browser, "".join(line + "\n" for line in matching) + "\n".join(dialogue),
+                "the lines with a match and the dialogue")
 
 
 def check_find_over_restart(at_listing, screen_of, program_output):
