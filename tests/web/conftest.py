@@ -124,7 +124,8 @@ def pytest_runtest_makereport(item, call):
         if runs is not None:
             timed_out = "Timeout >" in str(report.longrepr)
             for run in runs:
-                run.after_failure = "fresh browser" if timed_out else max(run.after_failure or "", "reload")
+                if timed_out or run.after_failure != "fresh browser":
+                    run.after_failure = "fresh browser" if timed_out else "reload"
 
 
 # ------------------------------------------------------------ the fixtures
@@ -203,7 +204,8 @@ class BrowserRun:
 
     def ready(self):
         if self.browser is not None and self.after_failure == "fresh browser":
-            self.close()
+            # One that timed out may be stuck in a command: killed soon.
+            self.close(seconds=2)
         if self.browser is None:
             self.browser = page.Browser(self.page_path, width=self.width, height=self.height, engine=self.engine)
         elif self.after_failure == "reload":
@@ -211,10 +213,10 @@ class BrowserRun:
         self.after_failure = None
         return self.browser
 
-    def close(self):
+    def close(self, seconds=20):
         if self.browser is not None:
             browser, self.browser = self.browser, None
-            browser.close()
+            browser.close(seconds)
 
 
 @pytest.fixture(scope="module")
