@@ -50,7 +50,7 @@ web-trixie:
 # nothing to run.
 web-test: build web $(if $(TRIXIE),web-trixie)
 	@if [ -f $(WEB_BUILD)/web-tests-unavailable.txt ]; then cat $(WEB_BUILD)/web-tests-unavailable.txt >&2; exit 1; fi
-	ctest --test-dir $(WEB_BUILD) --output-on-failure --no-tests=error
+	ctest --test-dir $(WEB_BUILD) --output-on-failure --no-tests=error --parallel $(JOBS)
 
 # Every build folder: these targets', CI's and the tools' (build-*).
 clean:

@@ -114,20 +114,24 @@ def touch_drag(state, x, y, dx, dy, seconds, hold):
     """A finger down at (x, y), held there `hold` seconds, moved by (dx, dy)
     evenly in `seconds`, a move about every frame, and lifted where it
     stopped: raw touch events, which the browser makes its gestures of (a
-    long press, a scroll) as it would of a real screen's."""
-    def touch(kind, at_x, at_y):
+    long press, a scroll) as it would of a real screen's. Each event
+    carries the time it is due at, so that a busy machine, which hands
+    them over late and bunched, does not make a slow drag a fling."""
+    def touch(kind, at_x, at_y, after):
         points = [] if kind == "touchEnd" else [{"x": at_x, "y": at_y, "id": 1}]
-        cdp(state, "Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+        cdp(state, "Input.dispatchTouchEvent", {"type": kind, "touchPoints": points, "timestamp": clock + after})
 
-    touch("touchStart", x, y)
+    clock = time.time()
     started = time.monotonic()
+    touch("touchStart", x, y, 0)
     steps = max(1, round(seconds / 0.016)) if (dx or dy) else 0
     for step in range(1, steps + 1):
-        due = started + hold + seconds * step / steps
-        time.sleep(max(0.0, due - time.monotonic()))
-        touch("touchMove", x + dx * step / steps, y + dy * step / steps)
-    time.sleep(max(0.0, started + hold + (seconds if steps else 0) - time.monotonic()))
-    touch("touchEnd", x + dx, y + dy)
+        after = hold + seconds * step / steps
+        time.sleep(max(0.0, started + after - time.monotonic()))
+        touch("touchMove", x + dx * step / steps, y + dy * step / steps, after)
+    after = hold + (seconds if steps else 0)
+    time.sleep(max(0.0, started + after - time.monotonic()))
+    touch("touchEnd", x + dx, y + dy, after)
 
 
 def wheel(state, element_id, dx, dy):

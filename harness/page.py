@@ -14,7 +14,8 @@ Every engine loads the page, runs scripts, clicks, presses real keys and
 tells the page's requests. The rest are capabilities that a backend has
 or lacks; a test asks browser.can(...) (CAPABILITIES says what each
 means), and a call of one that the engine lacks fails with that reason.
-harness/page_checks.py runs a page test's checks.
+tests/web/conftest.py runs the page tests under pytest; harness/page_objects.py
+is the page as they read and drive it.
 """
 import base64
 import hashlib
@@ -45,9 +46,6 @@ CAPABILITIES = {
     "console_log": "the errors on the browser's console (console_errors)",
     "script_before_load": "a script of the test's own that runs before the page's (before_load)",
 }
-
-# The page keeps this much of the screen (window.timerrechner.keepBytes()).
-KEEP_BYTES = 64 << 20
 
 # Listings as typed at the program's five prompts.
 WORKED_EXAMPLE = b"n\n100\n3\n4\n1\n"                  # the README's worked example

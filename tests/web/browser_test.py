@@ -1,15 +1,13 @@
-#!/usr/bin/python3
 """The page in a browser, driven as a user drives it: Chromium, Firefox or
 WebKit, the same checks in each.
 
-    browser_test.py --engine ENGINE [--budget SECONDS] PAGE PROGRAM TRANSCRIPTS
+    python3 -m pytest browser_test.py --engine ENGINE --page PAGE --program PROGRAM --transcripts FOLDER
 
 PAGE is the built timerrechner.html (timerrechner-trap.html beside it is
 the page whose program traps), PROGRAM the console program, whose output
-is the oracle for what is typed here beyond the fixtures, TRANSCRIPTS the
-transcript fixtures' folder. The arguments are every page test's
-(harness/page_checks.py); ENGINE is chromium (the default), firefox or
-webkit (harness/page.py).
+is the oracle for what is typed here beyond the fixtures, FOLDER the
+transcript fixtures' folder (conftest.py); ENGINE is chromium (the
+default), firefox or webkit (harness/page.py).
 
 Every fixture is typed with real key events and fed through
 window.timerrechner, and both must give the fixture's output (a fixture
@@ -28,19 +26,15 @@ request.
 import os
 import re
 import subprocess
-import sys
 import tempfile
 import time
-import zlib
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
-from page import (BANNER, ENDLESS_LISTING, KEEP_BYTES, LONG_LISTING, LONG_LISTING_LAST,  # noqa: E402
-                  WORKED_EXAMPLE, Browser, Keys, difference, downloaded_file, page_variant)
-from page_checks import page_test_main  # noqa: E402
+import pytest
 
-# The size of the chunks the page keeps the screen in: the kept output is
-# its 64 MiB give or take one.
-CHUNK_BYTES = 256 << 10
+import page_objects as po
+from page import (BANNER, ENDLESS_LISTING, LONG_LISTING, LONG_LISTING_LAST, WORKED_EXAMPLE, Keys, difference,
+                  downloaded_file, page_variant)
+
 CTRL = Keys.CONTROL
 ENTER = Keys.ENTER
 
@@ -79,18 +73,16 @@ def read(path):
         return f.read()
 
 
-def fixtures(run):
+def fixtures(directory):
     """The transcript fixtures: (name, input, output) each."""
-    directory = run.transcripts
-    assert directory and os.path.isdir(directory), f"no transcripts' folder: {directory!r}"
     names = sorted(n[:-3] for n in os.listdir(directory) if n.endswith(".in"))
     assert names, f"no fixtures in {directory}"
     return [(n, read(os.path.join(directory, n + ".in")), read(os.path.join(directory, n + ".out")))
             for n in names]
 
 
-def fixture(run, name):
-    return next(c for c in fixtures(run) if c[0] == name)
+def fixture(directory, name):
+    return next(c for c in fixtures(directory) if c[0] == name)
 
 
 def expect_output(browser, expected, what, status=0):
@@ -110,10 +102,6 @@ def end_typed_input(browser, data):
     browser.press((CTRL, "d"))
 
 
-def shown_text(browser):
-    return browser.js("return document.getElementById('rows').textContent")
-
-
 def is_text(data):
     try:
         data.decode("utf-8")
@@ -122,85 +110,65 @@ def is_text(data):
         return False
 
 
-def check_fixtures_typed(run):
-    """Every fixture that a UTF-8 terminal can type (not a byte 255)."""
-    for name, data, expected in fixtures(run):
+def check_fixtures_typed(browser, transcripts):
+    """Every fixture that a UTF-8 terminal can type (not a byte 255), each
+    in a fresh program."""
+    for name, data, expected in fixtures(transcripts):
         if not is_text(data):
-            print(f"     {name} is not UTF-8 text and cannot be typed; it is fed as bytes below")
+            print(f"     {name} is not UTF-8 text and cannot be typed; check_fixtures_through_the_api feeds it")
             continue
-        run.browser.restart()
-        run.browser.type_input(data)
-        end_typed_input(run.browser, data)
-        expect_output(run.browser, expected, name + " typed")
+        browser.restart()
+        browser.type_input(data)
+        end_typed_input(browser, data)
+        expect_output(browser, expected, name + " typed")
 
 
-def check_fixtures_through_the_api(run):
-    """Every fixture as bytes, as a pipe hands them over."""
-    for name, data, expected in fixtures(run):
-        run.browser.restart()
-        run.browser.js("timerrechner.input(Uint8Array.from(arguments[0], (c) => c.charCodeAt(0)));"
+def check_fixtures_through_the_api(browser, transcripts):
+    """Every fixture as bytes, as a pipe hands them over, each in a fresh
+    program."""
+    for name, data, expected in fixtures(transcripts):
+        browser.restart()
+        browser.js("timerrechner.input(Uint8Array.from(arguments[0], (c) => c.charCodeAt(0)));"
                        "timerrechner.end()", data.decode("latin-1"))
-        expect_output(run.browser, expected, name + " through the API")
+        expect_output(browser, expected, name + " through the API")
 
 
-def check_long_line(run):
-    """A line longer than the program's reads, handed over whole: the
-    program reads all of it (a number of 20,000 digits, 100 with its
+def check_long_line(fresh, program_output):
+    """A line longer than the program's reads, handed over whole to a fresh
+    program: it reads all of it (a number of 20,000 digits, 100 with its
     leading zeros)."""
     data = b"n\n" + b"0" * 20000 + b"100\n3\n4\n1\n"
-    run.browser.restart()
-    run.browser.js("timerrechner.input(arguments[0]); timerrechner.end()", data.decode("ascii"))
-    expect_output(run.browser, run.program_output(data), "a line of 20,000 digits")
+    fresh.js("timerrechner.input(arguments[0]); timerrechner.end()", data.decode("ascii"))
+    expect_output(fresh, program_output(data), "a line of 20,000 digits")
 
 
-def check_line_editing(run):
-    """Backspace, Ctrl-U, Ctrl-D, Tab and the control characters, typed:
-    the program gets the bytes they stand for."""
+def check_line_editing(browser, program_output):
+    """Backspace, Ctrl-U, Ctrl-D, Tab and the control characters, typed,
+    each in a fresh program: it gets the bytes they stand for."""
     for what, keys, data in TYPED:
-        run.browser.restart()
-        run.browser.press(*keys)
-        run.browser.press((CTRL, "d"))
-        expect_output(run.browser, run.program_output(data), what)
+        browser.restart()
+        browser.press(*keys)
+        browser.press((CTRL, "d"))
+        expect_output(browser, program_output(data), what)
 
 
-# A script's part that makes `event`, a paste event with `text` on its
-# clipboard.
-PASTE_EVENT = """let event;
-        try {
-          const data = new DataTransfer();
-          data.setData('text/plain', text);
-          event = new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true });
-        } catch (error) {
-          event = null;
-        }
-        // Firefox keeps a constructed event's clipboard empty.
-        if (!event || !event.clipboardData || event.clipboardData.getData('text/plain') !== text) {
-          event = new Event('paste', { bubbles: true, cancelable: true });
-          Object.defineProperty(event, 'clipboardData', { value: { getData: () => text } });
-        }
-"""
-
-
-def paste(browser, text):
-    """A paste event on the console with the text on its clipboard."""
-    browser.js("const text = arguments[0];" + PASTE_EVENT + "document.getElementById('keys').dispatchEvent(event);",
-               text)
-
-
-def check_pasted(run):
-    """Pasted lines act as typed, whatever their line ends; in Chromium a
-    whole fixture goes through the real clipboard (where the engine has
-    one), copied with Ctrl-C and pasted with Ctrl-V."""
-    browser = run.browser
+def check_pasted(browser, program_output):
+    """Pasted lines act as typed, whatever their line ends, each in a fresh
+    program."""
     for what, text, data in PASTED:
         browser.restart()
-        paste(browser, text)
+        po.paste(browser, text)
         browser.press((CTRL, "d"))
-        expect_output(browser, run.program_output(data), "pasted with " + what)
-    if not browser.can("clipboard"):
-        return
-    name, data, expected = fixture(run, "answers")
-    browser.restart()
+        expect_output(browser, program_output(data), "pasted with " + what)
+
+
+@pytest.mark.needs("clipboard")
+def check_pasted_through_clipboard(fresh, transcripts):
+    """A whole fixture through the real clipboard, copied from a field of
+    the test's own with Ctrl-C (which interrupts nothing) and pasted into
+    a fresh program with Ctrl-V."""
+    browser = fresh
+    name, data, expected = fixture(transcripts, "answers")
     browser.js("""const field = document.createElement('textarea');
         field.id = 'clipboard-source';
         field.value = arguments[0];
@@ -209,79 +177,46 @@ def check_pasted(run):
     browser.press((CTRL, "c"))
     assert browser.state() == "waiting", \
         f"Ctrl-C with text selected: the program is {browser.state()}, expected still waiting"
-    browser.js("document.getElementById('clipboard-source').remove(); document.getElementById('keys').focus()")
+    po.js(browser, "document.getElementById('clipboard-source').remove(); page.field.focus()")
     browser.press((CTRL, "v"))
     browser.press((CTRL, "d"))
     expect_output(browser, expected, name + " pasted")
 
 
-# CRC-32 of each MiB of output(), so that 40 MB are compared without being
-# carried out of the page.
-OUTPUT_CRCS = """
-const text = timerrechner.output();
-const table = new Int32Array(256);
-for (let n = 0; n < 256; n += 1) {
-  let c = n;
-  for (let k = 0; k < 8; k += 1) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-  table[n] = c;
-}
-const crcs = [];
-for (let start = 0; start < text.length; start += arguments[0]) {
-  let crc = -1;
-  const end = Math.min(text.length, start + arguments[0]);
-  for (let at = start; at < end; at += 1) crc = table[(crc ^ text.charCodeAt(at)) & 0xff] ^ (crc >>> 8);
-  crcs.push((crc ^ -1) >>> 0);
-}
-return [text.length, crcs];
-"""
-PIECE = 1 << 20
-
-
-def output_difference(browser, expected):
-    """None when output() holds exactly `expected`; else the lengths and the
-    first difference, with only the MiB that holds it taken from the page."""
-    length, crcs = browser.js(OUTPUT_CRCS, PIECE)
-    for index, crc in enumerate(crcs):
-        start = index * PIECE
-        if crc != zlib.crc32(expected[start:start + PIECE]):
-            piece = browser.js("return timerrechner.output().slice(arguments[0], arguments[1])",
-                               start, start + PIECE).encode("latin-1")
-            problem = difference(piece, expected[start:start + PIECE])
-            return f"from offset {start} on, {length} bytes against {len(expected)}: {problem}"
-    if length != len(expected):
-        return f"{length} bytes against {len(expected)} expected; the first {length} agree"
-    return None
-
-
-def check_long_listing(run):
-    """The long listing typed in: the view reaches its first line, and its
-    last once the program has ended, and output() and the saved file hold
-    the console program's very bytes."""
-    browser = run.browser
-    browser.restart()
+def check_long_listing(fresh, program_output):
+    """The long listing typed into a fresh program: the view reaches its
+    first line, and its last once the program has ended, and output() and
+    the saved file hold the console program's very bytes."""
+    browser = fresh
     browser.type_input(LONG_LISTING)
     browser.wait_for_prompt(60, "the prompt after the long listing")
     browser.press((CTRL, Keys.HOME))
-    browser.wait_for(lambda: shown_text(browser).startswith(BANNER),
+    browser.wait_for(lambda: po.shown_text(browser).startswith(BANNER),
                      5, "the view shows the first line")
     browser.press((CTRL, "d"))
     browser.wait_until_ended(10)
     # The ended program leaves the focus on "Neu starten"; the keys that
     # move the view still move it.
     browser.press((CTRL, Keys.END))
-    browser.wait_for(lambda: LONG_LISTING_LAST in shown_text(browser), 5, "the view shows the last listed line")
-    focus = browser.js("return document.activeElement.id")
+    browser.wait_for(lambda: LONG_LISTING_LAST in po.shown_text(browser), 5, "the view shows the last listed line")
+    focus = po.focused(browser)
     assert focus == "restart", f"the focus is on '{focus}', expected on Neu starten (restart)"
-    expected = run.program_output(LONG_LISTING)
-    problem = output_difference(browser, expected)
+    expected = program_output(LONG_LISTING)
+    problem = po.output_difference(browser, expected)
     assert problem is None, f"output(): {problem}"
-    if browser.can("downloads"):
-        browser.click("save")
-        saved_path = downloaded_file(browser)
-        saved = read(saved_path)
-        os.remove(saved_path)
-        problem = difference(saved, expected)
-        assert problem is None, f"saved output: {problem}"
+
+
+@pytest.mark.needs("downloads")
+def check_long_listing_saved(at_listing, program_output):
+    """The long listing ended, the program waiting at the question after
+    it: the saved file holds the console program's very bytes so far."""
+    browser = at_listing(LONG_LISTING)
+    po.click(browser, "save")
+    saved_path = downloaded_file(browser)
+    saved = read(saved_path)
+    os.remove(saved_path)
+    problem = difference(saved, program_output(LONG_LISTING)[:-1])
+    assert problem is None, f"saved output: {problem}"
 
 
 def listing_line(program, line_text, limit=4 << 30, seconds=30):
@@ -315,24 +250,24 @@ def listing_line(program, line_text, limit=4 << 30, seconds=30):
         process.wait()
 
 
-def check_interrupt(run):
-    """Ctrl-C at a prompt and in an endless listing: exit status 130, the
-    echo of ^C on the screen but not in the output; the listing keeps its
-    last 64 MiB, from the line the page says; a line typed for the old
+def check_interrupt(fresh, program, program_output, transcripts):
+    """Ctrl-C at the first prompt of a fresh program and in an endless
+    listing: exit status 130, the echo of ^C on the screen but not in the
+    output; the listing keeps the last keepBytes() of its output, give or
+    take a chunk, from the line the page says; a line typed for the old
     program is not read by the next; Enter on Neu starten starts it."""
-    browser = run.browser
-    browser.restart()
+    browser = fresh
     browser.press("100")
     browser.press((CTRL, "c"))
     browser.wait_until_ended(5)
     status = browser.exit_status()
     assert status == 130, f"Ctrl-C: exit status {status}, expected 130"
     browser.next_frame()
-    screen = shown_text(browser)
+    screen = po.shown_text(browser)
     assert "100^C" in screen, f"the screen shows {screen[-80:]!r}, expected the interrupted line as 100^C"
     # The console program with no input writes the banner, the prompt and a
     # line end.
-    expected = run.program_output(b"")[:-1]
+    expected = program_output(b"")[:-1]
     head, length = browser.output_bytes(len(expected) + 100)
     problem = difference(head, expected, actual_length=length)
     assert problem is None, f"output() after Ctrl-C at the first prompt: {problem}"
@@ -347,19 +282,23 @@ def check_interrupt(run):
     status = browser.exit_status()
     assert status == 130, f"Ctrl-C in the listing: exit status {status}, expected 130"
     length = browser.js("return timerrechner.output().length")
-    time.sleep(0.2)
+    browser.next_frame()
     browser.next_frame()
     later = browser.js("return timerrechner.output().length")
     assert later == length, f"output goes on after Ctrl-C: {length} bytes, then {later}"
-    kept = browser.js("return timerrechner.keepBytes()")
-    assert kept == KEEP_BYTES, f"the page keeps {kept} bytes, expected {KEEP_BYTES}"
-    assert KEEP_BYTES - CHUNK_BYTES <= length <= KEEP_BYTES + CHUNK_BYTES, \
-        f"{length} bytes kept, expected {KEEP_BYTES} give or take a chunk of {CHUNK_BYTES}"
+    # What the page says it keeps, against what it kept of a listing far
+    # longer, and against what it says it keeps in its notice.
+    sizes = po.sizes(browser)
+    keep, chunk = sizes["keepBytes"], sizes["chunkBytes"]
+    assert keep - chunk <= length <= keep + chunk, \
+        f"{length} bytes kept of the endless listing, the page says it keeps {keep} give or take a chunk of {chunk}"
+    notice = po.dropped_notice(browser)
+    assert f"die letzten {keep >> 20} MiB" in notice, f"the notice says {notice[:120]!r}, the page keeps {keep} bytes"
     # The kept output starts at a line start; the screen has five line ends
     # more than the output before it, those of the five echoed answers.
     head = browser.output_bytes(200)[0]
     first_line = head.split(b"\n", 1)[0]
-    number = listing_line(run.program, first_line)
+    number = listing_line(program, first_line)
     assert number is not None, f"output() starts inside a line or with none of the listing's: {head[:90]!r}"
     dropped = browser.dropped_lines()
     assert dropped == number + 5, \
@@ -373,25 +312,24 @@ def check_interrupt(run):
     browser.press("n", ENTER)
     browser.press((CTRL, "c"))
     browser.wait_until_ended(5)
-    focus = browser.js("return document.activeElement.id")
+    focus = po.focused(browser)
     assert focus == "restart", f"after Ctrl-C the focus is on '{focus}', expected on Neu starten (restart)"
     browser.press(ENTER)
     browser.wait_for(lambda: browser.state() != "ended", 5, "Enter on Neu starten starts a program")
     browser.wait_for_prompt(10, "the first prompt after Enter on Neu starten")
-    name, data, expected = fixture(run, "worked_example")
+    name, data, expected = fixture(transcripts, "worked_example")
     browser.type_input(data)
     end_typed_input(browser, data)
     expect_output(browser, expected, name + " after Ctrl-C")
 
 
-FIELD = "const k = document.getElementById('keys'); return [k.value, k.selectionStart, k.selectionEnd]"
 # Text that reaches the field itself, as dictation puts it there, and as
 # an input method composes it: the field's value grows by it, with the
 # events the browser sends.
-DICTATED = """const k = document.getElementById('keys');
+DICTATED = """const k = page.field;
     k.value += arguments[0];
     k.dispatchEvent(new InputEvent('input', { inputType: 'insertText', data: arguments[0] }));"""
-COMPOSED = """const k = document.getElementById('keys');
+COMPOSED = """const k = page.field;
     k.dispatchEvent(new CompositionEvent('compositionstart', { data: '' }));
     k.value += arguments[0];
     k.dispatchEvent(new InputEvent('input', { inputType: 'insertCompositionText', data: arguments[0],
@@ -400,13 +338,13 @@ COMPOSED = """const k = document.getElementById('keys');
     k.dispatchEvent(new InputEvent('input', { inputType: 'insertText', data: arguments[0] }));"""
 
 
-def check_field_holds_typed_line(run):
+def check_field_follows_editing(fresh):
     """The console's input field holds the line being typed, for a screen
     reader, its caret at the end where the cursor is: after keys, Ctrl-W,
     a paste, text handed over by a script, dictated and composed text
-    (each typed once), and empty after Enter and after Ctrl-C."""
-    browser = run.browser
-    browser.restart()
+    (each typed once), and empty after Enter and after Ctrl-C. From a
+    fresh program, at its second prompt."""
+    browser = fresh
     browser.press("n", ENTER)
     browser.wait_for_prompt()
     steps = [
@@ -414,17 +352,17 @@ def check_field_holds_typed_line(run):
         ("Backspace", lambda: browser.press(Keys.BACKSPACE), "500"),
         ("Ctrl-W", lambda: browser.press(" 12", (CTRL, "w")), "500 "),
         ("Ctrl-U", lambda: browser.press((CTRL, "u")), ""),
-        ("pasted 50", lambda: paste(browser, "50"), "50"),
+        ("pasted 50", lambda: po.paste(browser, "50"), "50"),
         ("handed over by a script", lambda: browser.js("timerrechner.input('0')"), "500"),
-        ("dictated", lambda: browser.js(DICTATED, "0"), "5000"),
-        ("composed", lambda: browser.js(COMPOSED, "00"), "500000"),
+        ("dictated", lambda: po.js(browser, DICTATED, "0"), "5000"),
+        ("composed", lambda: po.js(browser, COMPOSED, "00"), "500000"),
         ("Backspace after them", lambda: browser.press(Keys.BACKSPACE), "50000"),
         ("Enter", lambda: browser.press(ENTER), ""),
     ]
     problems = []
     for what, act, expected in steps:
         act()
-        value, start, end = browser.js(FIELD)
+        value, start, end = po.field(browser)
         if value != expected or start != len(value) or end != len(value):
             problems.append(f"{what}: the field holds {value!r} with its caret at {start}-{end}, expected {expected!r}")
     browser.wait_for_prompt()
@@ -435,13 +373,13 @@ def check_field_holds_typed_line(run):
     # A carriage return (Ctrl-M) reads back from the field as a line end,
     # which dictated text after it must not type.
     browser.press("3", (CTRL, "m"))
-    browser.js(DICTATED, "7")
-    value = browser.js(FIELD)[0]
+    po.js(browser, DICTATED, "7")
+    value = po.field(browser)[0]
     if value != "3\n7":
         problems.append(f"Ctrl-M and dictated text: the field holds {value!r}, expected '3\\n7'")
     browser.press((CTRL, "c"))
     browser.wait_until_ended(5)
-    value = browser.js(FIELD)[0]
+    value = po.field(browser)[0]
     if value != "":
         problems.append(f"after Ctrl-C the field holds {value!r}")
     assert problems == [], "; ".join(problems)
@@ -455,17 +393,17 @@ ASKS = """const event = document.createEvent('BeforeUnloadEvent');
     return [event.defaultPrevented, event.returnValue];"""
 
 
-def check_closing_asks(run):
+def check_closing_asks(fresh):
     """Closing or reloading the page asks first once a person typed, not
-    before, not for what a script handed over, and not after a restart."""
-    browser = run.browser
+    before (a fresh program), not for what a script handed over, and not
+    after a restart."""
+    browser = fresh
 
     def asks():
         prevented, value = browser.js(ASKS)
         return bool(prevented and value)
 
     problems = []
-    browser.restart()
     if asks():
         problems.append("a fresh program asks")
     browser.js("timerrechner.input('n\\n')")
@@ -482,28 +420,25 @@ def check_closing_asks(run):
     browser.restart()
     if asks():
         problems.append("after a restart it asks")
-    paste(browser, "n\n")
+    po.paste(browser, "n\n")
     if not asks():
         problems.append("after a paste it does not ask")
     assert problems == [], "; ".join(problems)
-    browser.restart()
 
 
-def check_restart_forgets_dropped(run):
+def check_restart_forgets_dropped(fresh):
     """After Ctrl-C in a listing that dropped lines, Neu starten starts a
     program with nothing dropped, and the notice is gone."""
-    browser = run.browser
-    notice = "return document.getElementById('dropped').textContent"
-    browser.restart()
+    browser = fresh
     browser.type_input(ENDLESS_LISTING)
-    browser.wait_for(lambda: browser.dropped_lines() > 0 and browser.js(notice) != "", 30,
+    browser.wait_for(lambda: browser.dropped_lines() > 0 and po.dropped_notice(browser) != "", 30,
                      "earlier lines are dropped, and the page says so")
     browser.press((CTRL, "c"))
     browser.wait_until_ended(5)
     browser.press(ENTER)
     browser.wait_for_prompt(10, "the first prompt after Enter on Neu starten")
     browser.next_frame()
-    said, dropped = browser.js(notice), browser.dropped_lines()
+    said, dropped = po.dropped_notice(browser), browser.dropped_lines()
     assert (said, dropped) == ("", 0), f"the fresh program: {dropped} lines dropped, the notice says {said[:80]!r}"
 
 
@@ -512,84 +447,87 @@ def check_restart_forgets_dropped(run):
 # and one more, summed up.
 SAID_AS_IS = b"n\n48\n1\n4\n1\n"
 SUMMED_UP = b"n\n64\n1\n4\n1\n"
-LAST_PROMPT = b"Postscaler (n = 1...): "
-FIRST_PROMPT = "Nicht integre Loesungen ausgeben? (y/n)"
 
 
-def check_reader_log_counts(run):
+def check_reader_log_counts(browser, program_output):
     """The screen reader's log says output of 24 lines as it is, and 25 as
-    their count and the prompt after them."""
-    browser = run.browser
+    their count and the prompt after them, each in a fresh program."""
     problems = []
+    first_prompt = po.prompt(program_output).lstrip()   # said without the blank before it
     for data, lines in ((SAID_AS_IS, 24), (SUMMED_UP, 25)):
-        expected = run.program_output(data)
-        since = expected[expected.rindex(LAST_PROMPT) + len(LAST_PROMPT):-1]
+        expected = program_output(data)
+        # From where the program read the last answer.
+        since = expected[len(program_output(data[:data.rindex(b"\n", 0, -1) + 1])) - 1:-1]
         written = since.count(b"\n")
         assert written == lines, f"the fixture {data!r} writes {written} lines, not {lines}"
         browser.restart()
-        log = "return Array.from(document.getElementById('said').children, (e) => e.textContent)"
         # An answer at each prompt, so that each is said.
         for at, answer in enumerate(data.decode("ascii").splitlines(keepends=True)):
-            browser.wait_for(lambda: browser.state() == "waiting" and len(browser.js(log)) == at + 1, 10,
-                             f"prompt {at + 1} is said")
+            po.wait_heard(browser, at + 1, 10, f"prompt {at + 1} is said")
             browser.js("timerrechner.input(arguments[0])", answer)
-        browser.wait_for(lambda: browser.state() == "waiting" and len(browser.js(log)) == 6, 10,
-                         "the listing is said")
-        said = browser.js(log)[-1]
-        wanted = since.decode("ascii") if lines == 24 else f"{lines} Zeilen ausgegeben\n{FIRST_PROMPT}"
+        po.wait_heard(browser, 6, 10, "the listing is said")
+        said = po.heard(browser)[-1]
+        wanted = since.decode("ascii") if lines == 24 else f"{lines} Zeilen ausgegeben\n{first_prompt}"
         if said != wanted:
             problems.append(f"{lines} lines said as {said[:120]!r}, expected {wanted[:120]!r}")
     assert problems == [], "; ".join(problems)
 
 
-def check_copy_of_bar_text(run):
+def check_copy_of_bar_text(fresh):
     """Ctrl-C with text of the bar selected copies it and interrupts
-    nothing; where the engine has a real clipboard, Ctrl-V then pastes
-    it into the console."""
-    browser = run.browser
-    browser.restart()
+    nothing."""
+    browser = fresh
     browser.js("window.getSelection().selectAllChildren(document.querySelector('h1'))")
     browser.press((CTRL, "c"))
     browser.next_frame()
     state = browser.state()
     assert state == "waiting", f"Ctrl-C with the title selected: the program is {state}, expected still waiting"
-    if browser.can("clipboard"):
-        browser.js("window.getSelection().removeAllRanges(); document.getElementById('keys').focus()")
-        browser.press((CTRL, "v"))
-        value = browser.js(FIELD)[0]
-        assert value == "timerrechner", f"Ctrl-V after copying the title pasted {value!r}"
 
 
-def check_escape_forgotten_at_click(run):
+@pytest.mark.needs("clipboard")
+def check_copy_of_bar_text_pasted(fresh):
+    """The bar's title copied with Ctrl-C, then Ctrl-V pastes it into the
+    console, through the real clipboard."""
+    browser = fresh
+    browser.js("window.getSelection().selectAllChildren(document.querySelector('h1'))")
+    browser.press((CTRL, "c"))
+    po.js(browser, "window.getSelection().removeAllRanges(); page.field.focus()")
+    browser.press((CTRL, "v"))
+    value = po.field(browser)[0]
+    assert value == "timerrechner", f"Ctrl-V after copying the title pasted {value!r}"
+
+
+def check_escape_forgotten_at_click(fresh):
     """Escape, then a click on a button (which gives the console its focus
     back), then Tab: a tab is typed, the focus stays; Escape is forgotten
     when the console loses the focus."""
-    browser = run.browser
-    browser.restart()
+    browser = fresh
     browser.press(Keys.ESCAPE)
-    browser.click("save")
+    po.click(browser, "save")
     if browser.can("downloads"):
         os.remove(downloaded_file(browser))
     browser.press(Keys.TAB)
-    focus, value = browser.js("return [document.activeElement.id, document.getElementById('keys').value]")
-    assert (focus, value) == ("keys", "\t"), f"after Escape, a click and Tab: the focus on {focus!r}, typed {value!r}"
+    focus, value = po.focused(browser), po.field(browser)[0]
+    assert (focus, value) == ("field", "\t"), f"after Escape, a click and Tab: the focus on {focus!r}, typed {value!r}"
 
 
-def check_typing_lets_selection_go(run):
+def check_typing_lets_selection_go(fresh):
     """A key typed after Ctrl-A lets the selection go, so that Ctrl-C
     interrupts."""
-    browser = run.browser
-    browser.restart()
+    browser = fresh
     browser.press((CTRL, "a"), "1", (CTRL, "c"))
     browser.wait_until_ended(5)
     status = browser.exit_status()
     assert status == 130, f"Ctrl-A, a key, Ctrl-C: exit status {status}, expected 130"
 
 
-def check_no_request(run):
-    """Nothing was requested, nothing was refused; and the page's policy
+def check_no_request(browser, page_path):
+    """A page freshly loaded, its program run through the worked example:
+    nothing was requested, nothing was refused; and the page's policy
     would refuse a request."""
-    browser = run.browser
+    browser.open("file://" + os.path.abspath(page_path))
+    browser.type_input(WORKED_EXAMPLE)
+    browser.wait_for_prompt()
     requests = browser.requests()
     assert requests == [], f"requests: {requests}, expected none"
     errors = browser.console_errors()
@@ -609,81 +547,48 @@ def expect_failed(browser, what, reason_words):
         return state == "failed"
     browser.wait_for(failed, 10, f"{what}: the page says failed")
     browser.next_frame()
-    screen = shown_text(browser)
+    screen = po.shown_text(browser)
     said = re.search(r"Der Browser meldet: (.*)", screen)
     assert said and said.group(1).strip(), f"{what}: no message of the browser on the screen: {screen[-300:]!r}"
     assert reason_words in screen, f"{what}: the screen does not say {reason_words!r}: {screen[-300:]!r}"
-    shown = browser.js("return ['end', 'interrupt', 'restart'].map((id) => !document.getElementById(id).hidden)"
-                       ".concat([document.activeElement.id])")
+    shown = [not po.hidden(browser, name) for name in ("end", "interrupt", "restart")] + [po.focused(browser)]
     assert shown == [False, False, True, "restart"], \
         f"{what}: end, interrupt, restart shown and the focus: {shown}, expected only restart, focused"
-    browser.js("document.getElementById('keys').focus()")
+    po.focus(browser, "field")
     browser.press("abc", ENTER)
     browser.js("timerrechner.input('def\\n'); timerrechner.interrupt()")
     browser.next_frame()
-    after = shown_text(browser)
+    after = po.shown_text(browser)
     assert after == screen, f"{what}: keys still echoed: the screen ends {after[-80:]!r}"
     state, status = browser.js("return [timerrechner.state(), timerrechner.exitStatus()]")
     assert (state, status) == ("failed", None), \
         f"{what}: after keys and an interrupt the page is {state} with status {status}, expected failed, none"
 
 
-def check_failures(run):
+def check_failures(browser, page_path, new_browser):
     """A page that cannot run says so: its policy without
     'wasm-unsafe-eval', a browser without WebAssembly, a program that
     traps. Neu starten then starts a program that runs."""
-    browser = run.browser
     page_url = browser.url
     with tempfile.TemporaryDirectory() as directory:
-        refused = page_variant(run.page, directory, policy_without="'wasm-unsafe-eval'")
+        refused = page_variant(page_path, directory, policy_without="'wasm-unsafe-eval'")
         browser.open("file://" + refused)
         expect_failed(browser, "without 'wasm-unsafe-eval'", "kann nicht starten")
 
         no_wasm = "delete globalThis.WebAssembly;"
         if not browser.can("script_before_load"):   # then a first script in the page
-            browser.open("file://" + page_variant(run.page, directory, first_script=no_wasm))
+            browser.open("file://" + page_variant(page_path, directory, first_script=no_wasm))
             expect_failed(browser, "without WebAssembly", "kein WebAssembly")
         else:
-            other = Browser(run.page, engine=browser.engine, before_load=no_wasm)
-            try:
-                expect_failed(other, "without WebAssembly", "kein WebAssembly")
-            finally:
-                other.close()
+            expect_failed(new_browser(1000, 700, before_load=no_wasm), "without WebAssembly", "kein WebAssembly")
 
-    trap_page = os.path.join(os.path.dirname(os.path.abspath(run.page)), "timerrechner-trap.html")
+    trap_page = os.path.join(os.path.dirname(os.path.abspath(page_path)), "timerrechner-trap.html")
     assert os.path.exists(trap_page), f"no {trap_page}: the build makes it beside the page"
     browser.open("file://" + trap_page)
     browser.press("n", ENTER)
     expect_failed(browser, "a program that traps", "Trap")
-    browser.click("restart")
+    po.click(browser, "restart")
     browser.wait_for(lambda: browser.state() != "failed", 5, "Neu starten starts a program")
     browser.wait_for_prompt(10, "the prompt of the program started again after the trap")
     browser.open(page_url)
 
-
-CHECKS = [
-    check_fixtures_typed,
-    check_fixtures_through_the_api,
-    check_long_line,
-    check_line_editing,
-    check_pasted,
-    check_long_listing,
-    check_interrupt,
-    check_field_holds_typed_line,
-    check_closing_asks,
-    check_restart_forgets_dropped,
-    check_reader_log_counts,
-    check_copy_of_bar_text,
-    check_escape_forgotten_at_click,
-    check_typing_lets_selection_go,
-    check_no_request,
-    check_failures,
-]
-
-
-def main():
-    page_test_main(__doc__.split("\n\n")[0], CHECKS, "browser", check_seconds=60)
-
-
-if __name__ == "__main__":
-    main()

@@ -1,11 +1,11 @@
-#!/usr/bin/python3
 """The page under bad input, in Chromium, Firefox or WebKit: a line of
 1 MiB that has no line end yet, a paste of 10 MB, and an endless listing
 that runs several times the kept 64 MiB through the screen before Ctrl-C.
 
-    robustness_test.py --engine ENGINE [--budget SECONDS] [--only WORD] PAGE PROGRAM [TRANSCRIPTS]
+    python3 -m pytest robustness_test.py --engine ENGINE --page PAGE --program PROGRAM
 
-The arguments are every page test's (harness/page_checks.py). In each
+The options are every page test's (conftest.py). Each check starts from
+a fresh program. In each
 check the page must not freeze: a ticker of setInterval(..., 10) and a
 loop of animation frames, installed by the test, measure the longest gap
 between their turns; the figures are printed, and a gap of more than
@@ -14,16 +14,16 @@ benchmark's business, bench/page_bench.py). The page never says
 "failed", and what it keeps of the output is the console program's bytes
 for the same input.
 """
-import os
 import subprocess
-import sys
 import time
-import zlib
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
-from page import ENDLESS_LISTING, KEEP_BYTES, Keys, difference  # noqa: E402
-from page_checks import page_test_main  # noqa: E402
-from browser_test import OUTPUT_CRCS, PASTE_EVENT, PIECE, output_difference  # noqa: E402
+import pytest
+
+import page_objects as po
+from page import ENDLESS_LISTING, Keys
+
+# Each check takes a minute or so of an engine's time.
+pytestmark = pytest.mark.timeout(90)
 
 # A gap this long between two turns of the ticker or two frames is a
 # freeze. The page runs the program in slices of at most 16 ms and hands a
@@ -76,7 +76,8 @@ PASTE_BYTES = 10_000_000
 # Every line of the endless listing is at least this long, line end
 # included, so that its dropped lines tell how many bytes went by at least.
 ENDLESS_LINE_BYTES = 70
-# How many times the kept 64 MiB run through the screen before Ctrl-C.
+# How many times the kept bytes (keepBytes(), 64 MiB) run through the
+# screen before Ctrl-C.
 ENDLESS_TIMES = 16
 
 
@@ -104,24 +105,22 @@ def end_watch(browser, what):
         f"{probe['frame']:.0f} ms without a frame (at most {FREEZE_MS} ms)"
 
 
-def expect_ended_with(run, data, what):
-    """The program has ended with status 0 and its output is the console
-    program's for `data`."""
-    browser = run.browser
+def expect_ended_with(browser, expected, what):
+    """The program has ended with status 0 and its output is `expected`,
+    the console program's."""
     browser.wait_until_ended(60)
     status = browser.exit_status()
     assert status == 0, f"{what}: exit status {status}, expected 0"
-    problem = output_difference(browser, run.program_output(data))
+    problem = po.output_difference(browser, expected)
     assert problem is None, f"{what}: output(): {problem}"
 
 
-def check_megabyte_line(run):
+def check_megabyte_line(fresh, program_output):
     """A line of 1 MiB handed over without a line end stays the line being
     typed: it is drawn up to its end, real keys still type at its end, and
     then the program reads all of it (a rate of 1 MiB of zeros, then
     100)."""
-    browser = run.browser
-    browser.restart()
+    browser = fresh
     zeros = b"0" * (1 << 20)
     hold_text(browser, "n\n" + zeros.decode())
     start_watch(browser)
@@ -130,39 +129,38 @@ def check_megabyte_line(run):
     print(f"     input() of the line of 1 MiB took {took:.0f} ms", flush=True)
     browser.next_frame()
     browser.press("100")
-    browser.wait_for(lambda: browser.js("return document.getElementById('rows').textContent").rstrip().endswith("0100"),
+    browser.wait_for(lambda: po.shown_text(browser).rstrip().endswith("0100"),
                      10, "the echo of 100 at the end of the line of 1 MiB")
     # The input field holds the line's end, for a screen reader, not all of it.
-    field = browser.js("return document.getElementById('keys').value")
+    field = po.field(browser)[0]
     assert field.endswith("0100") and set(field[:-3]) == {"0"} and len(field) < len(zeros), \
         f"the field: {len(field)} characters, ending {field[-8:]!r}"
     browser.press(Keys.ENTER)
     browser.wait_for_prompt(20, "the prompt after the line of 1 MiB")
     end_watch(browser, "a line of 1 MiB")
     browser.js("timerrechner.input('3\\n4\\n1\\n'); timerrechner.end()")
-    expect_ended_with(run, b"n\n" + zeros + b"100\n3\n4\n1\n", "a line of 1 MiB")
+    expect_ended_with(browser, program_output(b"n\n" + zeros + b"100\n3\n4\n1\n"), "a line of 1 MiB")
 
 
-def check_paste_of_ten_megabytes(run):
+def check_paste_of_ten_megabytes(fresh, program_output):
     """A paste of 10 MB (passes of the worked example with a rate of
     10,000 digits) acts as typed: every pass is answered."""
-    browser = run.browser
-    browser.restart()
+    browser = fresh
     data = LONG_RATE_PASS * (PASTE_BYTES // len(LONG_RATE_PASS))
     hold_text(browser, data.decode())
-    browser.js("const text = window.heldText;" + PASTE_EVENT + "window.heldPaste = event;")
+    po.held_paste(browser)
     start_watch(browser)
-    browser.js("document.getElementById('keys').dispatchEvent(window.heldPaste)")
+    po.dispatch_held_paste(browser)
     # The screen holds the pasted lines' echo and the answers, all but the
     # line end that the end of input adds.
-    screen_bytes = len(data) + len(run.program_output(data)) - 1
+    screen_bytes = len(data) + len(program_output(data)) - 1
     browser.wait_for(lambda: browser.js("return [timerrechner.state(), timerrechner.keptBytes()]")
                      == ["waiting", screen_bytes], 60, "the answers to every pasted pass")
     end_watch(browser, f"a paste of {len(data):,} bytes")
     dropped = browser.dropped_lines()
     assert dropped == 0, f"a paste of {len(data):,} bytes: {dropped} lines dropped, expected none"
     browser.js("timerrechner.end()")
-    expect_ended_with(run, data, f"a paste of {len(data):,} bytes")
+    expect_ended_with(browser, program_output(data), f"a paste of {len(data):,} bytes")
 
 
 def program_bytes_from_line(program, data, line_ends, length, seconds=60):
@@ -196,19 +194,19 @@ def program_bytes_from_line(program, data, line_ends, length, seconds=60):
         process.wait()
 
 
-def check_endless_listing_through_the_screen(run):
+def check_endless_listing_through_the_screen(fresh, program, sizes):
     """The endless listing (2^31 lines) runs the kept 64 MiB through the
     screen ENDLESS_TIMES times and more, then Ctrl-C: no freeze, and the
     kept output is the console program's bytes from the first kept line
     on."""
-    browser = run.browser
-    browser.restart()
+    browser = fresh
+    keep = sizes["keepBytes"]
     browser.type_input(ENDLESS_LISTING)
     start_watch(browser)
-    enough = ENDLESS_TIMES * KEEP_BYTES // ENDLESS_LINE_BYTES
+    enough = ENDLESS_TIMES * keep // ENDLESS_LINE_BYTES
     started = time.monotonic()
     browser.wait_for(lambda: browser.dropped_lines() >= enough, 45,
-                     f"{ENDLESS_TIMES} times 64 MiB dropped ({enough:,} lines)")
+                     f"{ENDLESS_TIMES} times {keep >> 20} MiB dropped ({enough:,} lines)")
     seconds = time.monotonic() - started
     browser.press((Keys.CONTROL, "c"))
     browser.wait_until_ended(5)
@@ -218,31 +216,10 @@ def check_endless_listing_through_the_screen(run):
     # The screen's dropped lines are the program's and those of the five
     # echoed answers.
     dropped = browser.dropped_lines()
-    length, crcs = browser.js(OUTPUT_CRCS, PIECE)
-    assert KEEP_BYTES // 2 <= length <= KEEP_BYTES + PIECE, \
-        f"{length:,} bytes kept, expected about {KEEP_BYTES:,}"
-    expected = program_bytes_from_line(run.program, ENDLESS_LISTING, dropped - 5, length)
-    for index, crc in enumerate(crcs):
-        start = index * PIECE
-        if crc != zlib.crc32(expected[start:start + PIECE]):
-            piece = browser.js("return timerrechner.output().slice(arguments[0], arguments[1])",
-                               start, start + PIECE).encode("latin-1")
-            problem = difference(piece, expected[start:start + PIECE])
-            raise AssertionError(f"the kept output after {dropped:,} dropped lines, from its offset {start} "
-                                 f"on ({length:,} bytes kept): {problem}")
-    assert len(expected) == length, f"the console program wrote {len(expected):,} bytes, the page kept {length:,}"
+    measured = po.output_crcs(browser)
+    length = measured[0]
+    assert keep // 2 <= length <= keep + po.PIECE, f"{length:,} bytes kept, expected about {keep:,}"
+    expected = program_bytes_from_line(program, ENDLESS_LISTING, dropped - 5, length)
+    problem = po.output_difference(browser, expected, measured)
+    assert problem is None, f"the kept output after {dropped:,} dropped lines: {problem}"
 
-
-CHECKS = [
-    check_megabyte_line,
-    check_paste_of_ten_megabytes,
-    check_endless_listing_through_the_screen,
-]
-
-
-def main():
-    page_test_main(__doc__.split("\n\n")[0], CHECKS, "robustness", check_seconds=90)
-
-
-if __name__ == "__main__":
-    main()

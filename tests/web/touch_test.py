@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """The console under a finger, on a phone's screen: a drag moves the text
 with the finger, a quick one flings it on; a long press selects a word,
 its handles grow the selection, and its button copies it; the find bar's
@@ -6,16 +5,19 @@ steps stay side by side. Real touch events, in an engine that emulates a
 phone and has raw touch and a clipboard (Chromium's); the find bar in
 every engine.
 
-    touch_test.py --engine ENGINE [--budget SECONDS] [--only WORD] PAGE PROGRAM [TRANSCRIPTS]
+    python3 -m pytest touch_test.py --engine ENGINE --page PAGE --program PROGRAM
 
-The arguments are every page test's (harness/page_checks.py).
+The options are every page test's (conftest.py). Each check starts from
+a fresh program on an emulated phone (on_phone), or in a browser of its
+own as narrow as a phone.
 """
-import os
-import sys
+import pytest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
-from page import LISTING, WORKED_EXAMPLE, Browser, Keys  # noqa: E402
-from page_checks import needs, page_test_main  # noqa: E402
+import page_objects as po
+from page import LISTING, WORKED_EXAMPLE, Keys
+from page_objects import geometry, rows as shown_rows
+
+WINDOW = (800, 900)
 
 PHONE = (390, 844)
 SMALL_PHONE = (320, 640)
@@ -23,29 +25,20 @@ SMALL_PHONE = (320, 640)
 PHONE_LAYOUT_PX = 700
 
 
-def on_phone(browser, size=PHONE):
+def start_on_phone(browser, size=PHONE):
+    """A phone's screen emulated, a fresh program at its first prompt."""
     browser.emulate(phone=size)
     browser.restart()
-    browser.next_frame()
+    po.clean_screen(browser)
 
 
-def shown_rows(browser):
-    browser.next_frame()
-    return browser.js("return document.getElementById('rows').textContent").split("\n")
-
-
-def geometry(browser):
-    """The rows' text's left and top, a character's width and a row's height."""
-    return browser.js("""const rows = document.getElementById('rows');
-        const box = rows.getBoundingClientRect();
-        const style = getComputedStyle(rows);
-        const probe = document.createElement('span');
-        probe.textContent = 'M'.repeat(64);
-        rows.appendChild(probe);
-        const width = probe.getBoundingClientRect().width / 64;
-        probe.remove();
-        return {left: box.left + parseFloat(style.paddingLeft), top: box.top, char: width,
-                row: parseFloat(style.lineHeight), height: document.getElementById('screen').clientHeight};""")
+@pytest.fixture
+def on_phone(browser):
+    """The module's browser as a phone, a fresh program at its first
+    prompt; the emulation ended after the check."""
+    start_on_phone(browser)
+    yield browser
+    browser.emulate()
 
 
 def first_row(rows, lines):
@@ -65,54 +58,64 @@ def first_row(rows, lines):
     raise AssertionError(f"no whole listed line in sight: {rows[:4]}")
 
 
+# Resolves with the rows once they have stood still for a second of the
+# page's own time and twenty of its frames: a fling moves them at every
+# frame by the time since it began, so that a fling which stood still
+# over so long has less than a pixel left to go, however slowly a busy
+# machine draws.
+SETTLED_ROWS = """const done = arguments[arguments.length - 1];
+    let last = page.rows.textContent;
+    let since = performance.now();
+    let frames = 0;
+    const started = since;
+    const look = (now) => {
+      const rows = page.rows.textContent;
+      if (rows !== last) { last = rows; since = now; frames = 0; }
+      frames += 1;
+      if ((now - since >= 1000 && frames >= 20) || now - started > 20000) done([last, now - since >= 1000]);
+      else requestAnimationFrame(look);
+    };
+    requestAnimationFrame(look);"""
+
+
 def settled_rows(browser):
     """The rows once the text has stopped moving."""
-    rows = shown_rows(browser)
-    for _ in range(100):
-        browser.js_async("setTimeout(arguments[arguments.length - 1], 100)")
-        again = shown_rows(browser)
-        if again == rows:
-            return rows
-        rows = again
-    raise AssertionError("the text goes on moving")
+    rows, settled = po.js_async(browser, SETTLED_ROWS)
+    assert settled, "the text goes on moving"
+    return rows.split("\n")
 
 
-@needs("emulation", "touch_gestures")
-def check_drag_follows_finger(run):
+@pytest.mark.needs("emulation", "touch_gestures")
+def check_drag_follows_finger(on_phone, program_output):
     """A slow drag of 180 px moves the text 180 px (to a row), down and back
     up; a short quick one flings it on past the finger's way, and it comes
     to a stop; a drag within the slop moves nothing."""
-    browser = run.browser
-    try:
-        on_phone(browser)
-        browser.type_input(LISTING)
-        browser.wait_for(lambda: browser.state() == "waiting" and browser.js(
-            "return timerrechner.output().endsWith('(y/n)')"), 30, "the listing ends")
-        browser.press(*[Keys.PAGE_UP] * 5)
-        lines = run.program_output(LISTING).decode().split("\n")
-        geo = geometry(browser)
-        x, y = geo["left"] + 150, geo["top"] + geo["height"] / 2
+    browser = on_phone
+    browser.type_input(LISTING)
+    po.wait_listing_ended(browser, len(program_output(LISTING)) - 1, 30)
+    browser.press(*[Keys.PAGE_UP] * 5)
+    lines = program_output(LISTING).decode().split("\n")
+    geo = geometry(browser)
+    x, y = geo["left"] + 150, geo["top"] + geo["height"] / 2
 
-        def drag(dy, seconds):
-            """How many rows a drag of dy px moved the text down."""
-            before = first_row(shown_rows(browser), lines)
-            browser.touch_drag(x, y - dy / 2, 0, dy, seconds=seconds)
-            return before - first_row(settled_rows(browser), lines)
+    def drag(dy, seconds):
+        """How many rows a drag of dy px moved the text down."""
+        before = first_row(shown_rows(browser), lines)
+        browser.touch_drag(x, y - dy / 2, 0, dy, seconds=seconds)
+        return before - first_row(settled_rows(browser), lines)
 
-        problems = []
-        for dy in (180, -180):
-            moved = drag(dy, 1.5)
-            if abs(moved - dy / geo["row"]) > 1:
-                problems.append(f"a slow drag of {dy} px moved the text {moved} rows, not {dy / geo['row']:.0f}")
-        if drag(8, 0.3) != 0:
-            problems.append("a drag within the slop moved the text")
-        for dy in (150, -150):
-            moved = drag(dy, 0.05)
-            if moved * dy < 0 or abs(moved) <= abs(dy) / geo["row"] + 1:
-                problems.append(f"a quick drag of {dy} px moved the text {moved} rows: no fling")
-        assert problems == [], "; ".join(problems)
-    finally:
-        browser.emulate()
+    problems = []
+    for dy in (180, -180):
+        moved = drag(dy, 1.5)
+        if abs(moved - dy / geo["row"]) > 1:
+            problems.append(f"a slow drag of {dy} px moved the text {moved} rows, not {dy / geo['row']:.0f}")
+    if drag(8, 0.3) != 0:
+        problems.append("a drag within the slop moved the text")
+    for dy in (150, -150):
+        moved = drag(dy, 0.05)
+        if moved * dy < 0 or abs(moved) <= abs(dy) / geo["row"] + 1:
+            problems.append(f"a quick drag of {dy} px moved the text {moved} rows: no fling")
+    assert problems == [], "; ".join(problems)
 
 
 def paste(browser):
@@ -129,7 +132,7 @@ def paste(browser):
     browser.press((Keys.CONTROL, "v"))
     browser.wait_for(lambda: browser.js("return window.pasted !== null"), 10, "the paste")
     pasted = browser.js("return window.pasted")
-    browser.js("document.getElementById('keys').focus()")
+    po.focus(browser, "field")
     return pasted
 
 
@@ -137,11 +140,10 @@ def selection_parts(browser):
     """The selected text drawn, and what of the handles and the copy button
     is shown: their boxes (client pixels), None where hidden."""
     browser.next_frame()
-    return browser.js("""
-        const place = (id) => { const e = document.getElementById(id);
-          return e.hidden ? null : e.getBoundingClientRect().toJSON(); };
-        return [Array.from(document.querySelectorAll('#rows .selected'), (e) => e.textContent).join(''),
-                place('handle-start'), place('handle-end'), place('touch-copy')];""")
+    return po.js(browser, """
+        const place = (e) => e.hidden ? null : e.getBoundingClientRect().toJSON();
+        return [Array.from(page.rows.querySelectorAll('.selected'), (e) => e.textContent).join(''),
+                place(page.handle_start), place(page.handle_end), place(page.touch_copy)];""")
 
 
 def copied_by_touch(browser):
@@ -149,110 +151,87 @@ def copied_by_touch(browser):
     button = selection_parts(browser)[3]
     assert button is not None, "no copy button by the selection"
     browser.tap(button["left"] + button["width"] / 2, button["top"] + button["height"] / 2)
-    assert browser.js("return document.activeElement.id") == "keys", "the copy took the focus from the console"
+    assert po.focused(browser) == "field", "the copy took the focus from the console"
     return paste(browser)
 
 
-@needs("emulation", "touch", "touch_gestures", "clipboard")
-def check_select_by_touch(run):
+@pytest.mark.needs("emulation", "touch", "touch_gestures", "clipboard")
+def check_select_by_touch(on_phone):
     """A long press selects the word under the finger, with a handle at
     each end and a copy button, and copies it exactly; the end's handle,
     dragged to a word on the next row, grows it to that word; a drag that
     goes on from a long press grows it by words; a tap ends it."""
-    browser = run.browser
-    try:
-        on_phone(browser)
-        browser.type_input(WORKED_EXAMPLE)
-        browser.wait_for_prompt()
-        geo = geometry(browser)
-        rows = shown_rows(browser)
-        line = "f_Toggle=,100, Presc.=,1, Cntr= 1, Cntr_preset= 3, Postsc.= 1"
-        first = next(at for at, row in enumerate(rows) if line.startswith(row) and len(row) > 20)
-        assert rows[first] + rows[first + 1] == line, f"the line is not on two rows: {rows[first:first + 2]}"
+    browser = on_phone
+    browser.type_input(WORKED_EXAMPLE)
+    browser.wait_for_prompt()
+    geo = geometry(browser)
+    rows = shown_rows(browser)
+    line = "f_Toggle=,100, Presc.=,1, Cntr= 1, Cntr_preset= 3, Postsc.= 1"
+    first = next(at for at, row in enumerate(rows) if line.startswith(row) and len(row) > 20)
+    assert rows[first] + rows[first + 1] == line, f"the line is not on two rows: {rows[first:first + 2]}"
 
-        def place(row, column):
-            return geo["left"] + (column + 0.5) * geo["char"], geo["top"] + (row + 0.5) * geo["row"]
+    def place(row, column):
+        return geo["left"] + (column + 0.5) * geo["char"], geo["top"] + (row + 0.5) * geo["row"]
 
-        browser.long_press(*place(first, line.index("Toggle")))
-        text, start, end, button = selection_parts(browser)
-        assert text == "f_Toggle", f"a long press on f_Toggle selected {text!r}"
-        assert start and end and button, f"handles {start}, {end}, button {button}"
-        # The handles hang under the word's row, a side of each at an end.
-        row_bottom = geo["top"] + (first + 1) * geo["row"]
-        for handle, x in ((start, geo["left"]), (end, geo["left"] + 8 * geo["char"])):
-            assert abs(handle["top"] - row_bottom) < 1.5 and min(
-                abs(handle["left"] - x), abs(handle["right"] - x)) < 1.5, \
-                f"a handle is at {handle}, not under the row's bottom {row_bottom} at {x}"
-        pasted = copied_by_touch(browser)
-        assert pasted == "f_Toggle", f"the copy by touch copied {pasted!r}"
+    browser.long_press(*place(first, line.index("Toggle")))
+    text, start, end, button = selection_parts(browser)
+    assert text == "f_Toggle", f"a long press on f_Toggle selected {text!r}"
+    assert start and end and button, f"handles {start}, {end}, button {button}"
+    # The handles hang under the word's row, a side of each at an end.
+    row_bottom = geo["top"] + (first + 1) * geo["row"]
+    for handle, x in ((start, geo["left"]), (end, geo["left"] + 8 * geo["char"])):
+        assert abs(handle["top"] - row_bottom) < 1.5 and min(
+            abs(handle["left"] - x), abs(handle["right"] - x)) < 1.5, \
+            f"a handle is at {handle}, not under the row's bottom {row_bottom} at {x}"
+    pasted = copied_by_touch(browser)
+    assert pasted == "f_Toggle", f"the copy by touch copied {pasted!r}"
 
-        # The end's handle, held at its middle, to the second row's Postsc.
-        _, _, end, _ = selection_parts(browser)
-        column = line.index("Postsc") + 2 - len(rows[first])
-        to_x, to_y = place(first + 1, column)
-        from_x, from_y = end["left"] + 10, end["top"] + 10
-        tip_x, tip_y = end["left"], end["top"] - geo["row"] / 2
-        browser.touch_drag(from_x, from_y, to_x - tip_x, to_y - tip_y, seconds=0.6)
-        grown = line[:line.index("Postsc") + len("Postsc")]
-        text = selection_parts(browser)[0]
-        assert text == grown, f"the handle's drag selected {text!r}, not {grown!r}"
-        pasted = copied_by_touch(browser)
-        assert pasted == grown, f"the copy of the grown selection copied {pasted!r}"
+    # The end's handle, held at its middle, to the second row's Postsc.
+    _, _, end, _ = selection_parts(browser)
+    column = line.index("Postsc") + 2 - len(rows[first])
+    to_x, to_y = place(first + 1, column)
+    from_x, from_y = end["left"] + 10, end["top"] + 10
+    tip_x, tip_y = end["left"], end["top"] - geo["row"] / 2
+    browser.touch_drag(from_x, from_y, to_x - tip_x, to_y - tip_y, seconds=0.6)
+    grown = line[:line.index("Postsc") + len("Postsc")]
+    text = selection_parts(browser)[0]
+    assert text == grown, f"the handle's drag selected {text!r}, not {grown!r}"
+    pasted = copied_by_touch(browser)
+    assert pasted == grown, f"the copy of the grown selection copied {pasted!r}"
 
-        # A tap ends the selection; a long press and a drag on select by words.
-        browser.tap(geo["left"] + 200, geo["top"] + geo["height"] - geo["row"])
-        assert selection_parts(browser) == ["", None, None, None], "a tap left the selection"
-        at_x, at_y = place(first, line.index("Presc"))
-        browser.touch_drag(at_x, at_y, geo["char"] * (line.index("Cntr") + 1 - line.index("Presc")), 0,
-                           seconds=0.4, hold=0.8)
-        text = selection_parts(browser)[0]
-        assert text == "Presc.=,1, Cntr", f"a long press and a drag selected {text!r}"
-    finally:
-        browser.emulate()
+    # A tap ends the selection; a long press and a drag on select by words.
+    browser.tap(geo["left"] + 200, geo["top"] + geo["height"] - geo["row"])
+    assert selection_parts(browser) == ["", None, None, None], "a tap left the selection"
+    at_x, at_y = place(first, line.index("Presc"))
+    browser.touch_drag(at_x, at_y, geo["char"] * (line.index("Cntr") + 1 - line.index("Presc")), 0,
+                       seconds=0.4, hold=0.8)
+    text = selection_parts(browser)[0]
+    assert text == "Presc.=,1, Cntr", f"a long press and a drag selected {text!r}"
 
 
 def find_steps_tops(browser):
-    browser.click("find-open")
-    return browser.js("return [innerWidth].concat(['find-previous', 'find-next'].map("
-                      "(id) => document.getElementById(id).getBoundingClientRect().top))")
+    po.click(browser, "find_open")
+    return po.js(browser, "return [innerWidth, page.find_previous.getBoundingClientRect().top,"
+                 " page.find_next.getBoundingClientRect().top]")
 
 
-def check_find_steps_together(run):
+def check_find_steps_together(browser, new_browser):
     """At a phone's widths the find bar's Voriger and Nächster stand side by
     side in one row: on an emulated phone, else in a window that narrow
     (or as narrow as the engine makes one: WebKit's are 447 px at least)."""
     problems = []
     for size in (PHONE, SMALL_PHONE):
-        if run.browser.can("emulation"):
-            browser = run.browser
+        if browser.can("emulation"):
             try:
-                on_phone(browser, size)
+                start_on_phone(browser, size)
                 width, previous, following = find_steps_tops(browser)
                 browser.press(Keys.ESCAPE)
             finally:
                 browser.emulate()
         else:
-            browser = Browser(run.page, width=size[0], height=size[1], engine=run.engine)
-            try:
-                width, previous, following = find_steps_tops(browser)
-            finally:
-                browser.close()
+            width, previous, following = find_steps_tops(new_browser(*size))
         assert width <= PHONE_LAYOUT_PX, f"asked for {size[0]} px, the page is {width} px wide"
         if previous != following:
             problems.append(f"at {width} px Voriger's top is {previous}, Nächster's {following}")
     assert problems == [], "; ".join(problems)
 
-
-CHECKS = [
-    check_drag_follows_finger,
-    check_select_by_touch,
-    check_find_steps_together,
-]
-
-
-def main():
-    page_test_main(__doc__.split("\n\n")[0], CHECKS, "touch", width=800, height=900, check_seconds=60)
-
-
-if __name__ == "__main__":
-    main()

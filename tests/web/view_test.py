@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """The page's view in headless Chromium, used with real mouse and key
 events: it holds still unless the user scrolls, pages without skipping a
 line, scrolls by rows with the wheel, reaches every line with the thumb, holds
@@ -9,104 +8,31 @@ last row scrolling on), finds, shows only the lines with a match (also
 after a restart, of the new output), wraps lines on a narrow screen, and
 draws a million lines in a scroll space every engine draws.
 
-    view_test.py --engine ENGINE [--budget SECONDS] [--only WORD] PAGE PROGRAM [TRANSCRIPTS]
+    python3 -m pytest view_test.py --engine ENGINE --page PAGE --program PROGRAM
 
 PROGRAM is the console program: what the view shows is its output with
-the typed lines echoed after their prompts. The arguments are every page
-test's (harness/page_checks.py). Every engine runs the checks that keys
-alone drive (paging, finding, holding still); the rest need the mouse,
-the clipboard or the emulation of a phone, and run where the engine has
-them.
+the typed lines echoed after their prompts. The options are every page
+test's (conftest.py). Every engine runs the checks that keys alone drive
+(paging, finding, holding still); the rest need the mouse, the clipboard
+or the emulation of a phone, and run where the engine has them. Each
+starts from a listing ended (at_listing) or a fresh program.
 """
 import hashlib
 import os
-import subprocess
-import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
-from page import (ENDLESS_LISTING, LONG_LISTING, MEDIUM_LISTING, MILLION_LISTING, OTHER_LISTING, Browser, Keys,  # noqa: E402
-                  difference)
-from page_checks import needs, page_test_main  # noqa: E402
+import pytest
 
-# The dialogue's lines shown below the matches at most (console/filter_lines.js).
-DIALOGUE_LINES = 12
+import page_objects as po
+from page import ENDLESS_LISTING, LONG_LISTING, MEDIUM_LISTING, MILLION_LISTING, OTHER_LISTING, Keys, difference
+from page_objects import cell, geometry, rows as shown_rows, selected_text
 
-# The prompts after which the answers are typed, and so echoed, in order.
-PROMPT_ENDS = ["(y/n)", "5000'000: ", "256...) ", "65536...): ", "(n = 1...): "]
-
-
-_screens = {}
-_on_screen = {}
-
-
-def screen_of(program, typed):
-    if typed not in _screens:
-        _screens[typed] = _program_screen(program, typed)
-    return _screens[typed]
-
-
-def _program_screen(program, typed):
-    """What the screen shows after `typed`, its input not ended: the
-    program's output with each typed line echoed after its prompt."""
-    output = subprocess.run([program], input=typed, stdout=subprocess.PIPE, check=False,
-                            timeout=60).stdout.decode()
-    screen = ""
-    for prompt, answer in zip(PROMPT_ENDS, typed.decode().splitlines(keepends=True)):
-        at = output.index(prompt) + len(prompt)
-        screen += output[:at] + answer
-        output = output[at:]
-    # The page's input has not ended: no line end for the end of input.
-    return screen + output.removesuffix("\n")
-
-
-def restart(browser):
-    _on_screen.pop(browser, None)
-    browser.restart()
-
-
-def run_listing(browser, typed):
-    """The listing on the screen, at its end; one that is there already (a
-    check before left it) is not run again."""
-    if _on_screen.get(browser) == typed and browser.state() == "waiting":
-        browser.press(Keys.ESCAPE, (Keys.CONTROL, Keys.END))
-    else:
-        restart(browser)
-        browser.type_input(typed)
-        browser.wait_for(lambda: browser.state() == "waiting" and browser.js(
-            "return timerrechner.output().endsWith('(y/n)')"), 60, "the listing ends")
-        _on_screen[browser] = typed
-    frame(browser)
+WINDOW = (1366, 768)
 
 
 def frame(browser):
     """Waits for two frames: the view has drawn what came before."""
     browser.next_frame()
-
-
-def shown_rows(browser):
-    frame(browser)
-    return browser.js("return document.getElementById('rows').textContent").split("\n")
-
-
-def geometry(browser):
-    """The rows' box, a character's width and a row's height, in CSS pixels."""
-    return browser.js("""const rows = document.getElementById('rows');
-        const box = rows.getBoundingClientRect();
-        const probe = document.createElement('span');
-        probe.textContent = 'M'.repeat(64);
-        rows.appendChild(probe);
-        const width = probe.getBoundingClientRect().width / 64;
-        probe.remove();
-        const style = getComputedStyle(rows);
-        const screen = document.getElementById('screen');
-        return {left: box.left + parseFloat(style.paddingLeft), top: box.top, char: width,
-                row: parseFloat(style.lineHeight), rows: Math.floor(screen.clientHeight / parseFloat(style.lineHeight)),
-                right: screen.getBoundingClientRect().left + screen.clientWidth,
-                scrollbar: screen.getBoundingClientRect().right - 6,
-                bottom: screen.getBoundingClientRect().bottom,
-                columns: Math.floor((screen.clientWidth - parseFloat(style.paddingLeft) -
-                                     parseFloat(style.paddingRight)) / width)}""")
 
 
 def pointer(browser, x, y):
@@ -123,12 +49,7 @@ def scroll_bar_to(browser, part):
     """The scroll bar's thumb moved to `part` (0 to 1) of its way, as a drag
     moves it. (Headless Chromium does not drag the thumb with synthetic
     mouse events; a click on the track it does take.)"""
-    browser.js("const s = document.getElementById('screen');"
-               "s.scrollTop = arguments[0] * (s.scrollHeight - s.clientHeight)", part)
-
-
-def cell(geo, row, column):
-    return geo["left"] + (column + 0.3) * geo["char"], geo["top"] + (row + 0.5) * geo["row"]
+    po.js(browser, "const s = page.screen; s.scrollTop = arguments[0] * (s.scrollHeight - s.clientHeight)", part)
 
 
 def clipboard(browser, keys=(Keys.CONTROL, "v")):
@@ -146,11 +67,11 @@ def clipboard(browser, keys=(Keys.CONTROL, "v")):
         field.focus();""")
     browser.press(keys)
     browser.wait_for(lambda: browser.js("return window.pasted !== null"), 10, "the paste")
-    result = browser.js_async("""const done = arguments[arguments.length - 1];
+    result = po.js_async(browser, """const done = arguments[arguments.length - 1];
         const text = window.pasted;
         crypto.subtle.digest('SHA-256', new TextEncoder().encode(text)).then((digest) => {
           document.getElementById('paste-probe').remove();
-          document.getElementById('keys').focus();
+          page.field.focus();
           done([text.length, Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, '0')).join(''),
                 text.slice(0, 65536)]);
         });""")
@@ -178,43 +99,40 @@ def expect_copy(browser, expected, what):
 
 def view_state(browser):
     frame(browser)
-    return browser.js("const s = document.getElementById('screen');"
-                      "return [document.getElementById('rows').textContent, s.scrollTop]")
+    return po.js(browser, "return [page.rows.textContent, page.screen.scrollTop]")
 
 
-@needs("pointer")
-def check_view_holds_still(run):
+@pytest.mark.needs("pointer")
+def check_view_holds_still(at_listing):
     """A click into the view, keys that move no line, a change of focus and
     the save leave the view where it is, scrolled back or at the end."""
-    browser = run.browser
-    run_listing(browser, MEDIUM_LISTING)
+    browser = at_listing(MEDIUM_LISTING)
     geo = geometry(browser)
     for scrolled_back in (True, False):
         if scrolled_back:
             browser.press(Keys.PAGE_UP, Keys.PAGE_UP, Keys.PAGE_UP)
         before = view_state(browser)
-        browser.js("document.getElementById('save').focus({preventScroll: true})")
+        po.focus(browser, "save")
         pointer(browser, *cell(geo, geo["rows"] // 2, 10)).click().perform()
         browser.press(Keys.ARROW_UP, Keys.ARROW_LEFT, Keys.SHIFT, Keys.CONTROL)
         frame(browser)
         assert view_state(browser) == before, f"the view moved (scrolled back: {scrolled_back})"
-        browser.click("save")
+        po.click(browser, "save")
         browser.press(Keys.ARROW_UP)
         frame(browser)
         assert view_state(browser) == before, f"the view moved on saving (scrolled back: {scrolled_back})"
-        assert browser.js("return document.activeElement.id") == "keys", "the console lost the focus"
+        assert po.focused(browser) == "field", "the console lost the focus"
         browser.press((Keys.CONTROL, Keys.END))
     for name in os.listdir(browser.downloads):
         os.remove(os.path.join(browser.downloads, name))
 
 
-def check_paging(run):
+def check_paging(at_listing, screen_of):
     """PageDown shows the last row of the screen before at the top, at every
     length of output; PageUp goes back the same rows."""
-    browser, program = run.browser, run.program
     for typed in (MEDIUM_LISTING, LONG_LISTING):
-        run_listing(browser, typed)
-        lines = screen_of(program, typed).split("\n")
+        browser = at_listing(typed)
+        lines = screen_of(typed).split("\n")
         index = {line: n for n, line in enumerate(lines) if line.startswith("f_Toggle")}
         geo = geometry(browser)
         rows = geo["rows"]
@@ -234,22 +152,21 @@ def check_paging(run):
             assert shown_rows(browser)[:rows] == lines[first:first + rows], "PageUp: not back"
 
 
-@needs("pointer", "wheel")
-def check_wheel_and_thumb(run):
+@pytest.mark.needs("pointer", "wheel")
+def check_wheel_and_thumb(at_listing, screen_of):
     """In the long listing the wheel moves by rows, a few a notch, and the
     thumb reaches the first line, the last one and those between."""
-    browser, program = run.browser, run.program
-    run_listing(browser, LONG_LISTING)
-    lines = screen_of(program, LONG_LISTING).split("\n")
+    browser = at_listing(LONG_LISTING)
+    lines = screen_of(LONG_LISTING).split("\n")
     index = {line: n for n, line in enumerate(lines) if line.startswith("f_Toggle")}
     geo = geometry(browser)
     browser.press((Keys.CONTROL, Keys.HOME), Keys.PAGE_DOWN)
     first = index[shown_rows(browser)[0]]
-    browser.wheel("rows", 0, 5 * int(geo["row"]))
+    browser.wheel(po.ELEMENTS["rows"], 0, 5 * int(geo["row"]))
     browser.wait_for(lambda: shown_rows(browser)[0] != lines[first], 5, "the wheel moves the view")
     assert shown_rows(browser)[0] == lines[first + 5], \
         f"the wheel, 5 rows' worth: at line {index.get(shown_rows(browser)[0])}, not {first + 5}"
-    browser.wheel("rows", 0, -5 * int(geo["row"]))
+    browser.wheel(po.ELEMENTS["rows"], 0, -5 * int(geo["row"]))
     browser.wait_for(lambda: shown_rows(browser)[0] == lines[first], 5, "the wheel moves back")
 
     # The bar's arrow at its bottom: a few lines on.
@@ -285,8 +202,8 @@ def check_wheel_and_thumb(run):
 def held_state(browser):
     """The first row, the state, the lines dropped and the notice."""
     frame(browser)
-    return browser.js("return [document.getElementById('rows').textContent.split('\\n')[0], timerrechner.state(),"
-                      " timerrechner.droppedLines(), document.getElementById('dropped').textContent !== '']")
+    return po.js(browser, "return [page.rows.textContent.split('\\n')[0], timerrechner.state(),"
+                 " timerrechner.droppedLines(), page.dropped.textContent !== '']")
 
 
 def hold_back(browser):
@@ -309,18 +226,18 @@ def goes_on(browser, what):
 def after_a_draw(browser, script):
     """Runs `script` in the page a little after its next draw, so that
     output has come since the view was last drawn."""
-    browser.js_async("""const done = arguments[arguments.length - 1];
+    po.js_async(browser, """const done = arguments[arguments.length - 1];
         requestAnimationFrame(() => setTimeout(() => { """ + script + """; done(null); }, 5));""")
 
 
-PAGE_KEYS = """const keys = document.getElementById('keys');
+PAGE_KEYS = """const keys = page.field;
     for (const key of arguments[0]) {
       keys.dispatchEvent(new KeyboardEvent('keydown', {key, bubbles: true, cancelable: true}));
     }"""
-THUMB_TO_BOTTOM = "const s = document.getElementById('screen'); s.scrollTop = s.scrollHeight"
+THUMB_TO_BOTTOM = "const s = page.screen; s.scrollTop = s.scrollHeight"
 
 
-def check_holds_while_streaming(run):
+def check_holds_while_streaming(fresh):
     """A view scrolled back in an endless listing holds the program, as
     Scroll Lock does: its top line stays over seconds, and the state says
     so; End lets it go on; the view follows after PageUp and PageDown back
@@ -328,14 +245,13 @@ def check_holds_while_streaming(run):
     lines grow, and while held); Ctrl-C while held ends it with exit
     status 130. The keys that must come between two draws, and the thumb
     (which the driver does not drag), are the page's events from a
-    script."""
-    browser = run.browser
-    restart(browser)
+    script. From a fresh program."""
+    browser = fresh
     # The listing fills the kept lines within a few draws: its last Enter,
     # a PageUp after the first draw, the thumb after the next.
     browser.type_input(ENDLESS_LISTING[:-1])
-    dropped = browser.js_async("""const done = arguments[arguments.length - 1];
-        const keys = document.getElementById('keys');
+    dropped = po.js_async(browser, """const done = arguments[arguments.length - 1];
+        const keys = page.field;
         const key = (name) => keys.dispatchEvent(new KeyboardEvent('keydown', {key: name, bubbles: true, cancelable: true}));
         key('Enter');
         requestAnimationFrame(() => {
@@ -351,7 +267,7 @@ def check_holds_while_streaming(run):
     hold_back(browser)
     before = held_state(browser)
     assert before[3], "held, but the bar does not say how to go on"
-    assert browser.js("return document.getElementById('state').textContent").startswith("Angehalten"), \
+    assert po.state_text(browser).startswith("Angehalten"), \
         "held, but the state does not say so"
     for second in range(3):
         time.sleep(1)
@@ -363,7 +279,7 @@ def check_holds_while_streaming(run):
     goes_on(browser, "PageUp, then PageDown back to the end")
 
     hold_back(browser)
-    browser.js(THUMB_TO_BOTTOM)
+    po.js(browser, THUMB_TO_BOTTOM)
     goes_on(browser, "the thumb at the bottom while held")
 
     hold_back(browser)
@@ -375,19 +291,19 @@ def check_holds_while_streaming(run):
 def scroll_space(browser):
     """The largest height or offset of any element in the page, and the
     scroll space's height."""
-    return browser.js("""let largest = 0;
+    return po.js(browser, """let largest = 0;
         for (const element of document.querySelectorAll('*')) {
           const box = element.getBoundingClientRect();
           largest = Math.max(largest, element.offsetTop || 0, element.offsetHeight || 0, element.scrollHeight || 0,
                              Math.abs(box.top + scrollY), Math.abs(box.bottom + scrollY));
         }
-        return [largest, document.getElementById('screen').scrollHeight]""")
+        return [largest, page.screen.scrollHeight]""")
 
 
 def drawn_in(browser, text):
     """Whether `text` of the rows is drawn inside the window, where a hit
     test at its place finds the rows."""
-    return browser.js("""const rows = document.getElementById('rows');
+    return po.js(browser, """const rows = page.rows;
         const walker = document.createTreeWalker(rows, NodeFilter.SHOW_TEXT);
         for (let node = walker.nextNode(); node; node = walker.nextNode()) {
           const at = node.data.indexOf(arguments[0]);
@@ -405,33 +321,32 @@ def drawn_in(browser, text):
 def draw_ms(browser, script):
     """How long from `script` (which moves the view) until the rows are
     drawn anew, in milliseconds, as the page counts them."""
-    return browser.js_async("""const done = arguments[arguments.length - 1];
-        const rows = document.getElementById('rows');
+    return po.js_async(browser, """const done = arguments[arguments.length - 1];
+        const rows = page.rows;
         const start = performance.now();
         const watch = new MutationObserver(() => { watch.disconnect(); done(performance.now() - start); });
         watch.observe(rows, {childList: true, subtree: true, characterData: true});
         """ + script)
 
 
-def check_scroll_space(run):
+def check_scroll_space(at_listing, screen_of, engine):
     """A million lines: the scroll space stays under 4 million pixels, so
     that every engine draws it; at the end the last prompt is drawn in the
     window where a hit test finds it, and so is a line of the middle
     reached with the thumb (set by its scroll place: the driver does not
     drag the thumb), and PageDown from there moves by rows."""
-    browser, program = run.browser, run.program
-    run_listing(browser, MILLION_LISTING)
+    browser = at_listing(MILLION_LISTING)
     assert browser.dropped_lines() == 0, "the million lines are not all kept"
-    lines = screen_of(program, MILLION_LISTING).split("\n")
+    lines = screen_of(MILLION_LISTING).split("\n")
     geo = geometry(browser)
     largest, height = scroll_space(browser)
     assert largest <= 4000000, f"an element {largest} px high or far down"
     assert drawn_in(browser, "(y/n)"), "the last prompt is not drawn in the window"
     browser.press((Keys.CONTROL, Keys.HOME))
     frame(browser)
-    end_ms = draw_ms(browser, "document.getElementById('keys').dispatchEvent("
+    end_ms = draw_ms(browser, "page.field.dispatchEvent("
                               "new KeyboardEvent('keydown', {key: 'End', ctrlKey: true, bubbles: true}))")
-    middle_ms = draw_ms(browser, "const s = document.getElementById('screen');"
+    middle_ms = draw_ms(browser, "const s = page.screen;"
                                  "s.scrollTop = (s.scrollHeight - s.clientHeight) / 2;")
     shown = shown_rows(browser)
     last_top = len(lines) - geo["rows"]
@@ -441,25 +356,22 @@ def check_scroll_space(run):
     assert drawn_in(browser, shown[geo["rows"] // 2]), "the middle's rows are not drawn in the window"
     browser.press(Keys.PAGE_DOWN)
     assert shown_rows(browser)[0] == lines[at + geo["rows"] - 1], "PageDown from the middle: not a screen on"
-    print(f"    {run.engine}: scroll space {height} px for {len(lines)} lines; drawn in {end_ms:.0f} ms at the "
+    print(f"    {engine}: scroll space {height} px for {len(lines)} lines; drawn in {end_ms:.0f} ms at the "
           f"end, {middle_ms:.0f} ms at the middle", flush=True)
 
 
-def check_fresh_marks(run):
-    """A fresh page marks nothing selected; Ctrl-Home with nothing dropped
-    says nothing of dropped lines."""
-    browser = run.browser
-    restart(browser)
+def check_fresh_marks(fresh, at_listing):
+    """A fresh program marks nothing selected; Ctrl-Home with nothing
+    dropped says nothing of dropped lines."""
+    browser = fresh
     frame(browser)
-    marks = browser.js("return Array.from(document.querySelectorAll('#rows .selected, #rows .match'),"
-                       " (e) => e.className)")
+    marks = po.js(browser, "return Array.from(page.rows.querySelectorAll('.selected, .match'), (e) => e.className)")
     assert marks == [], f"a fresh page marks {marks}"
-    run_listing(browser, MEDIUM_LISTING)
+    at_listing(MEDIUM_LISTING)
     browser.press((Keys.CONTROL, Keys.HOME))
     frame(browser)
-    said = browser.js("return [timerrechner.droppedLines(), document.getElementById('dropped').textContent]")
+    said = [browser.dropped_lines(), po.dropped_notice(browser)]
     assert said == [0, ""], f"Ctrl-Home, nothing dropped: {said}"
-    browser.press((Keys.CONTROL, Keys.END))
 
 
 def mouse_drag(browser, start, end, release=True):
@@ -469,25 +381,18 @@ def mouse_drag(browser, start, end, release=True):
         actions = move(pointer(browser, *start).click_and_hold(), *end)
         (actions.release() if release else actions).perform()
         return
-    browser.js("""const [x0, y0, x1, y1, release] = arguments;
+    po.js(browser, """const [x0, y0, x1, y1, release] = arguments;
         const at = (x, y) => ({button: 0, buttons: 1, detail: 1, clientX: x, clientY: y, bubbles: true, cancelable: true});
-        document.getElementById('screen').dispatchEvent(new MouseEvent('mousedown', at(x0, y0)));
+        page.screen.dispatchEvent(new MouseEvent('mousedown', at(x0, y0)));
         document.dispatchEvent(new MouseEvent('mousemove', at(x1, y1)));
         if (release) document.dispatchEvent(new MouseEvent('mouseup', at(x1, y1)));""",
                *start, *end, release)
 
 
-def selected_text(browser):
-    frame(browser)
-    return browser.js("return Array.from(document.querySelectorAll('#rows .selected'),"
-                      " (e) => e.classList.contains('line-end') ? '\\n' : e.textContent).join('')")
-
-
-def check_selection_ends(run):
+def check_selection_ends(at_listing):
     """The marks of a selection end where it ends: the rest of its last
     row is not marked."""
-    browser = run.browser
-    run_listing(browser, MEDIUM_LISTING)
+    browser = at_listing(MEDIUM_LISTING)
     geo = geometry(browser)
     browser.press(Keys.PAGE_UP)
     rows = shown_rows(browser)
@@ -495,15 +400,13 @@ def check_selection_ends(run):
     got = selected_text(browser)
     expected = rows[1][3:] + "\n" + rows[2][:7]
     assert got == expected, f"marked {got!r}, selected {expected!r}"
-    browser.press((Keys.CONTROL, Keys.END))
 
 
-@needs("pointer")
-def check_release_after_last_row(run):
-    """A drag released one row below the last drawn row selects to the
-    end, and the page goes on."""
-    browser = run.browser
-    restart(browser)
+@pytest.mark.needs("pointer")
+def check_release_after_last_row(fresh):
+    """A drag released one row below the last drawn row of a fresh
+    program's screen selects to the end, and the page goes on."""
+    browser = fresh
     geo = geometry(browser)
     rows = shown_rows(browser)
     mouse_drag(browser, cell(geo, 1, 0), cell(geo, len(rows), 3))
@@ -513,39 +416,36 @@ def check_release_after_last_row(run):
     assert got == "\n".join(rows[1:])[:-1], f"released below the last row: marked {got!r}"
 
 
-@needs("pointer")
-def check_drag_held_on_last_row(run):
+@pytest.mark.needs("pointer")
+def check_drag_held_on_last_row(at_listing):
     """A drag held on the last row in sight scrolls the view on, and the
     selection grows with it."""
-    browser = run.browser
-    run_listing(browser, MEDIUM_LISTING)
+    browser = at_listing(MEDIUM_LISTING)
     geo = geometry(browser)
     browser.press(Keys.PAGE_UP, Keys.PAGE_UP, Keys.PAGE_UP)
     rows = shown_rows(browser)
     edge = geo["top"] + geo["rows"] * geo["row"] - 1
     move(pointer(browser, *cell(geo, 2, 0)).click_and_hold(), cell(geo, 5, 0)[0], edge).pause(1).perform()
-    # The rows and the marks at once: the view still moves on.
-    held, grown = browser.js("""const rows = document.getElementById('rows');
-        return [rows.textContent.split('\\n'), Array.from(rows.querySelectorAll('.selected'),
-                (e) => e.classList.contains('line-end') ? '\\n' : e.textContent).join('')]""")
     pointer(browser, cell(geo, 5, 0)[0], edge).release().perform()
+    # The rows and the marks once the release has drawn them: while the
+    # view moves on, a draw of the rows may come before that of the marks.
+    frame(browser)
+    held, grown = po.js(browser, "return [page.rows.textContent.split('\\n'), " + po.SELECTED + "]")
     assert held[0] not in rows[:2], f"held on the last row: the view moved only to {held[0][:40]!r}"
     # The press is above the rows in sight now: all of them are selected
     # to the pointer's, the last.
     lines = grown.split("\n")
     assert lines[:geo["rows"] - 1] == held[:geo["rows"] - 1] and len(lines) == geo["rows"], \
         f"held on the last row: {len(lines)} rows marked, from {lines[0][:40]!r}, the first in sight {held[0][:40]!r}"
-    browser.press((Keys.CONTROL, Keys.END))
 
 
-@needs("pointer", "clipboard")
-def check_selection(run):
+@pytest.mark.needs("pointer", "clipboard")
+def check_selection(at_listing, screen_of):
     """Press, drag and release right of a line's end; past the top edge,
     which scrolls on; Shift-click after paging; a double and a triple click.
     Ctrl-C copies what is selected, the lines as they are shown."""
-    browser, program = run.browser, run.program
-    run_listing(browser, MEDIUM_LISTING)
-    screen = screen_of(program, MEDIUM_LISTING)
+    browser = at_listing(MEDIUM_LISTING)
+    screen = screen_of(MEDIUM_LISTING)
     geo = geometry(browser)
     browser.press(Keys.PAGE_UP, Keys.PAGE_UP)
     rows = shown_rows(browser)
@@ -558,7 +458,7 @@ def check_selection(run):
         "drag right of the line end"
     assert copied(browser) == "\n".join([rows[2][4:]] + rows[3:6]), "Ctrl-C after Ctrl-Shift-C"
     frame(browser)
-    assert browser.js("return document.querySelectorAll('#rows .selected').length") == 0, \
+    assert po.js(browser, "return page.rows.querySelectorAll('.selected').length") == 0, \
         "Ctrl-C kept the selection"
 
     # Past the top edge, held there: the view scrolls on, the selection with it.
@@ -594,37 +494,35 @@ def check_selection(run):
     assert copied(browser) == row + "\n", "triple click"
 
 
-@needs("pointer", "clipboard")
-def check_menu_copy(run):
+@pytest.mark.needs("pointer", "clipboard")
+def check_menu_copy(at_listing):
     """A right click on a selection readies the browser's menu to copy:
     the input field under the pointer holds the selection's head, selected.
     The menu itself is the browser's and cannot be clicked here; its copy
     command, given by the page's script, copies all of the selection."""
-    browser = run.browser
-    run_listing(browser, MEDIUM_LISTING)
+    browser = at_listing(MEDIUM_LISTING)
     geo = geometry(browser)
     rows = shown_rows(browser)
     move(pointer(browser, *cell(geo, 1, 0)).click_and_hold(), *cell(geo, 12, 5)).release().perform()
     pointer(browser, *cell(geo, 5, 3)).context_click().perform()
-    field = browser.js("const k = document.getElementById('keys');"
-                       "return [k.value.slice(k.selectionStart, k.selectionEnd), document.activeElement.id,"
-                       " k.getBoundingClientRect().left]")
+    field = po.js(browser, "const k = page.field;"
+                  "return [k.value.slice(k.selectionStart, k.selectionEnd), document.activeElement === k,"
+                  " k.getBoundingClientRect().left]")
     expected = "\n".join(rows[1:12] + [rows[12][:5]])
     assert field[0] != "" and expected.startswith(field[0]), f"the field holds {field[0][:40]!r}"
-    assert field[1] == "keys" and abs(field[2] - cell(geo, 5, 3)[0]) < 2, f"the field is not under the pointer: {field}"
+    assert field[1] and abs(field[2] - cell(geo, 5, 3)[0]) < 2, f"the field is not under the pointer: {field}"
     browser.js("document.execCommand('copy')")
     length, digest, head = clipboard(browser)
     assert head == expected, f"the menu's copy: {head[:40]!r}..., {length} characters"
     browser.press("x", Keys.BACKSPACE)
-    assert browser.js("return document.getElementById('keys').value") == "", "the field kept its stand-in"
+    assert po.field(browser)[0] == "", "the field kept its stand-in"
 
 
-@needs("pointer", "clipboard")
-def check_release_below_the_end(run):
-    """A drag released below the last line selects to the end of the
-    screen, the prompt included."""
-    browser = run.browser
-    restart(browser)
+@pytest.mark.needs("pointer", "clipboard")
+def check_release_below_the_end(fresh):
+    """A drag released below the last line of a fresh program's screen
+    selects to its end, the prompt included."""
+    browser = fresh
     geo = geometry(browser)
     rows = shown_rows(browser)
     move(pointer(browser, *cell(geo, 1, 0)).click_and_hold(), cell(geo, 3, 0)[0],
@@ -633,15 +531,14 @@ def check_release_below_the_end(run):
     assert copied(browser) == "\n".join(rows[1:])[:-1], "released below the last line"
 
 
-@needs("pointer", "clipboard")
-def check_shift_click_after_restart(run):
+@pytest.mark.needs("pointer", "clipboard")
+def check_shift_click_after_restart(at_listing):
     """A Shift-click after a restart selects from the start of the new
     screen: the press before the restart was of the old one."""
-    browser = run.browser
-    run_listing(browser, MEDIUM_LISTING)
+    browser = at_listing(MEDIUM_LISTING)
     geo = geometry(browser)
     pointer(browser, *cell(geo, 5, 10)).click().perform()
-    restart(browser)
+    browser.restart()
     rows = shown_rows(browser)
     pointer(browser, *cell(geo, 2, 4)).key_down(Keys.SHIFT).click().key_up(Keys.SHIFT).perform()
     got = copied(browser)
@@ -649,175 +546,192 @@ def check_shift_click_after_restart(run):
     assert got == expected, f"Shift-click after the restart: {len(got)} characters copied against {len(expected)}"
 
 
-@needs("clipboard")
-def check_copy_all(run):
+@pytest.mark.needs("clipboard")
+def check_copy_all(at_listing, screen_of):
     """Ctrl-A and Ctrl-C copy all 589,824 lines of the long listing."""
-    browser, program = run.browser, run.program
-    run_listing(browser, LONG_LISTING)
+    browser = at_listing(LONG_LISTING)
     browser.press((Keys.CONTROL, "a"))
     browser.press((Keys.CONTROL, "c"))
-    expect_copy(browser, screen_of(program, LONG_LISTING), "all of the long listing")
+    expect_copy(browser, screen_of(LONG_LISTING), "all of the long listing")
 
 
-def find_state(browser):
-    frame(browser)
-    return browser.js("""return [document.getElementById('find-count').textContent,
-        Array.from(document.querySelectorAll('#rows .current'), (e) => e.textContent),
-        document.activeElement.id, document.getElementById('find').hidden]""")
-
-
-def wait_counted(browser, seconds=10):
-    """Until the find has counted every kept line: a slow engine counts
-    over several frames, and says "+" or "sucht" meanwhile."""
-    def counted():
-        count = find_state(browser)[0]
-        return not count.endswith("+") and not count.startswith("sucht")
-    browser.wait_for(counted, seconds, "the find's count of all kept lines")
-
-
-def check_find(run):
+def check_find(at_listing, screen_of):
     """Ctrl-F opens the find field; the matches of the whole listing are
     counted as the text is typed, Enter and Shift-Enter go from one to the
     next, each in sight; "nur Trefferzeilen" shows only their lines, which
     copy as they are shown; Escape closes the find and the console has
     the focus again."""
-    browser, program = run.browser, run.program
-    run_listing(browser, LONG_LISTING)
-    screen = screen_of(program, LONG_LISTING)
+    browser = at_listing(LONG_LISTING)
+    screen = screen_of(LONG_LISTING)
     text = "Cntr=,1000,"
     count = screen.count(text)
+
+    def shown():
+        state = po.find_bar(browser)
+        return state["count"], state["current"]
+
+    def bar():
+        state = po.find_bar(browser)
+        return state["focus"], state["hidden"]
     browser.press((Keys.CONTROL, Keys.HOME), (Keys.CONTROL, "f"))
-    assert find_state(browser)[2:] == ["find-text", False], "Ctrl-F: no find field"
+    assert bar() == ("find_text", False), "Ctrl-F: no find field"
     browser.press(text)
-    wait_counted(browser)
-    assert find_state(browser)[:2] == [f"1 von {count}", [text]], "the first match"
+    po.wait_count(browser)
+    assert shown() == (f"1 von {count}", text), "the first match"
     browser.press(Keys.ENTER)
-    assert find_state(browser)[:2] == [f"2 von {count}", [text]], "Enter: the next match"
+    assert shown() == (f"2 von {count}", text), "Enter: the next match"
     second = shown_rows(browser)
     browser.press((Keys.SHIFT, Keys.ENTER), (Keys.SHIFT, Keys.ENTER))
-    assert find_state(browser)[:2] == [f"{count} von {count}", [text]], "Shift-Enter: the previous match"
+    assert shown() == (f"{count} von {count}", text), "Shift-Enter: the previous match"
     assert shown_rows(browser) != second
     browser.press((Keys.CONTROL, "g"))   # past the last: the first again
-    assert find_state(browser)[0] == f"1 von {count}", "Ctrl-G: not the next match"
+    assert shown()[0] == f"1 von {count}", "Ctrl-G: not the next match"
     browser.press(Keys.BACKSPACE)   # fewer letters, more matches
-    wait_counted(browser)
-    assert find_state(browser)[0].endswith(f" von {screen.count(text[:-1])}")
+    po.wait_count(browser)
+    assert shown()[0].endswith(f" von {screen.count(text[:-1])}")
     browser.press(",")
 
-    browser.click("find-filter")
+    po.click(browser, "find_filter")
     matching = [line for line in screen.split("\n") if text in line]
     assert shown_rows(browser)[:count] == matching, "nur Trefferzeilen: not the lines with a match"
-    if browser.can("clipboard"):
-        # Below them, the program waiting, the end of its reply and its question.
-        browser.press((Keys.CONTROL, "a"), (Keys.CONTROL, "c"))
-        expect_copy(browser, "".join(line + "\n" for line in matching) + "\n".join(screen.split("\n")[-DIALOGUE_LINES:]),
-                    "the lines with a match and the dialogue")
-    browser.click("find-text")
+    po.click(browser, "find_text")
     browser.press(Keys.ESCAPE)
-    assert find_state(browser)[1:] == [[], "keys", True], "Escape: the find is not closed"
+    state = po.find_bar(browser)
+    assert (state["current"], state["focus"], state["hidden"]) == (None, "field", True), \
+        "Escape: the find is not closed"
     assert len(shown_rows(browser)) > count, "after the find: not all lines"
 
-    browser.click("find-open")
-    assert find_state(browser)[2:] == ["find-text", False], "Suchen: no find field"
+    po.click(browser, "find_open")
+    assert bar() == ("find_text", False), "Suchen: no find field"
     browser.press(Keys.ESCAPE, (Keys.CONTROL, Keys.SHIFT, "f"))
-    assert find_state(browser)[2:] == ["find-text", False], "Ctrl-Shift-F: no find field"
+    assert bar() == ("find_text", False), "Ctrl-Shift-F: no find field"
     browser.press(Keys.ESCAPE)
 
 
-def check_find_over_restart(run):
+@pytest.mark.needs("clipboard")
+def check_filter_copies_as_shown(at_listing, screen_of, sizes):
+    """With "nur Trefferzeilen" on, Ctrl-A and Ctrl-C copy the lines with a
+    match and, below them, the program waiting, the end of its reply and
+    its question (the page's dialogueLines() at most)."""
+    browser = at_listing(LONG_LISTING)
+    screen = screen_of(LONG_LISTING)
+    text = "Cntr=,1000,"
+    po.open_find(browser, text)
+    po.wait_count(browser)
+    po.click(browser, "find_filter")
+    matching = [line for line in screen.split("\n") if text in line]
+    assert shown_rows(browser)[:len(matching)] == matching, "nur Trefferzeilen: not the lines with a match"
+    browser.press((Keys.CONTROL, "a"), (Keys.CONTROL, "c"))
+    dialogue = screen.split("\n")[-sizes["dialogueLines"]:]
+    expect_copy(browser, "".join(line + "\n" for line in matching) + "\n".join(dialogue),
+                "the lines with a match and the dialogue")
+
+
+def check_find_over_restart(at_listing, screen_of, program_output):
     """A find left open with "nur Trefferzeilen" over a restart shows the
     lines with a match of the new run's output, and counts its matches."""
-    browser, program = run.browser, run.program
-    run_listing(browser, MEDIUM_LISTING)
+    browser = at_listing(MEDIUM_LISTING)
     text = "f_Toggle= 1000000,"
     browser.press((Keys.CONTROL, "f"), text)
-    browser.click("find-filter")
-    old = [line for line in screen_of(program, MEDIUM_LISTING).split("\n") if text in line]
+    po.click(browser, "find_filter")
+    old = [line for line in screen_of(MEDIUM_LISTING).split("\n") if text in line]
     assert shown_rows(browser)[:len(old)] == old, "nur Trefferzeilen: not the lines with a match"
-    restart(browser)
+    browser.restart()
     browser.type_input(OTHER_LISTING)
-    browser.wait_for(lambda: browser.state() == "waiting" and browser.js(
-        "return timerrechner.output().endsWith('(y/n)')"), 60, "the other listing ends")
-    _on_screen[browser] = OTHER_LISTING
-    new = [line for line in screen_of(program, OTHER_LISTING).split("\n") if text in line]
+    po.wait_listing_ended(browser, len(program_output(OTHER_LISTING)) - 1)
+    new = [line for line in screen_of(OTHER_LISTING).split("\n") if text in line]
     assert len(new) != len(old)
     rows = shown_rows(browser)
     assert rows[:len(new)] == new and text not in "".join(rows[len(new):]), \
         f"after the restart: {len(new)} lines with a match expected, shown {[row[:40] for row in rows[:len(new) + 1]]}"
-    assert find_state(browser)[0].endswith(f" von {len(new)}"), f"after the restart: {find_state(browser)[0]!r}"
+    count = po.wait_count(browser)
+    assert count.endswith(f" von {len(new)}"), f"after the restart: {count!r}"
     browser.press((Keys.CONTROL, "g"))
-    assert find_state(browser)[:2] == [f"1 von {len(new)}", [text]], "Ctrl-G after the restart: not the first match"
-    browser.click("find-close")
+    state = po.find_bar(browser)
+    assert (state["count"], state["current"]) == (f"1 von {len(new)}", text), \
+        "Ctrl-G after the restart: not the first match"
+    po.click(browser, "find_close")
 
 
-@needs("emulation", "touch")
-def check_narrow_screen(run):
+@pytest.mark.needs("emulation", "touch")
+def check_narrow_screen(new_browser, program_output, screen_of):
     """On a phone's 390 pixels lines wrap at the screen's width: nothing to
-    scroll sideways, and each listed line whole on its rows."""
-    program = run.program
-    browser = Browser(run.page, width=390, height=700, engine=run.engine)
-    try:
-        # A window is at least 500 pixels wide; the page is given 390.
-        browser.viewport(390, 700)
-        run_listing(browser, MEDIUM_LISTING)
-        screen = screen_of(program, MEDIUM_LISTING)
-        wide = browser.js("const s = document.getElementById('screen');"
-                          "return [s.scrollWidth, s.clientWidth, document.documentElement.scrollWidth,"
-                          " document.documentElement.clientWidth]")
-        assert wide[0] <= wide[1] and wide[2] <= wide[3], f"sideways scrolling: {wide}"
-        geo = geometry(browser)
-        columns = geo["columns"]
-        rows = shown_rows(browser)
-        assert max(len(row) for row in rows) <= columns, f"a row wider than {columns} columns"
-        pairs = [a + b for a, b in zip(rows, rows[1:]) if a.startswith("f_Toggle") and len(a) == columns]
-        assert pairs and all("\n" + pair + "\n" in screen for pair in pairs[:-1]), \
-            f"listed lines not whole on two rows: {pairs[:2]}"
-        # A tap with a finger, scrolled back or at the end, with the focus
-        # elsewhere before, leaves the view where it is.
-        for keys in ([Keys.PAGE_UP, Keys.PAGE_UP], [(Keys.CONTROL, Keys.END)]):
-            browser.press(*keys)
-            browser.js("document.getElementById('save').focus({preventScroll: true})")
-            before = view_state(browser)
-            browser.tap(geo["left"] + 100, geo["top"] + 200)
-            frame(browser)
-            assert view_state(browser) == before, "a tap moved the view"
-            assert browser.js("return document.activeElement.id") == "keys", "a tap left the console"
-        # A typed line that fills its row puts the cursor on the next one.
-        prompt = shown_rows(browser)[-1][:-1]   # less the cursor
-        browser.press("x" * (columns - len(prompt) % columns))
-        rows = shown_rows(browser)
-        assert len(rows[-2]) == columns and rows[-2].endswith("x") and rows[-1] == " ", \
-            f"the cursor of a full row: {rows[-2:]}"
-        browser.press((Keys.CONTROL, "u"))
-    finally:
-        browser.close()
+    scroll sideways, and each listed line whole on its rows. In a browser
+    of its own, the listing ended."""
+    browser = new_browser(390, 700)
+    # A window is at least 500 pixels wide; the page is given 390.
+    browser.viewport(390, 700)
+    browser.type_input(MEDIUM_LISTING)
+    po.wait_listing_ended(browser, len(program_output(MEDIUM_LISTING)) - 1)
+    po.clean_screen(browser)
+    screen = screen_of(MEDIUM_LISTING)
+    wide = po.js(browser, "const s = page.screen;"
+                 "return [s.scrollWidth, s.clientWidth, document.documentElement.scrollWidth,"
+                 " document.documentElement.clientWidth]")
+    assert wide[0] <= wide[1] and wide[2] <= wide[3], f"sideways scrolling: {wide}"
+    geo = geometry(browser)
+    columns = geo["columns"]
+    rows = shown_rows(browser)
+    assert max(len(row) for row in rows) <= columns, f"a row wider than {columns} columns"
+    pairs = [a + b for a, b in zip(rows, rows[1:]) if a.startswith("f_Toggle") and len(a) == columns]
+    assert pairs and all("\n" + pair + "\n" in screen for pair in pairs[:-1]), \
+        f"listed lines not whole on two rows: {pairs[:2]}"
+    # A tap with a finger, scrolled back or at the end, with the focus
+    # elsewhere before, leaves the view where it is.
+    for keys in ([Keys.PAGE_UP, Keys.PAGE_UP], [(Keys.CONTROL, Keys.END)]):
+        browser.press(*keys)
+        po.focus(browser, "save")
+        before = view_state(browser)
+        browser.tap(geo["left"] + 100, geo["top"] + 200)
+        frame(browser)
+        assert view_state(browser) == before, "a tap moved the view"
+        assert po.focused(browser) == "field", "a tap left the console"
+    # A typed line that fills its row puts the cursor on the next one.
+    prompt = shown_rows(browser)[-1][:-1]   # less the cursor
+    browser.press("x" * (columns - len(prompt) % columns))
+    rows = shown_rows(browser)
+    assert len(rows[-2]) == columns and rows[-2].endswith("x") and rows[-1] == " ", \
+        f"the cursor of a full row: {rows[-2:]}"
 
 
-# In this order the long listing runs once for the checks that use it.
-CHECKS = [
-    check_view_holds_still,
-    check_selection,
-    check_menu_copy,
-    check_paging,
-    check_wheel_and_thumb,
-    check_copy_all,
-    check_find,
-    check_release_below_the_end,
-    check_shift_click_after_restart,
-    check_find_over_restart,
-    check_holds_while_streaming,
-    check_narrow_screen,
-    check_fresh_marks,
-    check_selection_ends,
-    check_release_after_last_row,
-    check_drag_held_on_last_row,
-    check_scroll_space,
-]
+@pytest.mark.needs("pointer", "clipboard")
+def check_triple_click_on_last_line(fresh):
+    """A triple click on the last line, the prompt that waits, selects that
+    line to its end and not a byte past it: the marks and the copy are the
+    line as shown, the cursor left out."""
+    browser = fresh
+    geo = geometry(browser)
+    rows = shown_rows(browser)
+    last = len(rows) - 1
+    line = rows[last][:-1]   # less the cursor
+    pointer(browser, *cell(geo, last, 3)).click().click().click().perform()
+    marked = selected_text(browser)
+    assert marked == line, f"a triple click on the last line marked {marked!r}, not {line!r}"
+    assert copied(browser, (Keys.CONTROL, Keys.SHIFT, "c")) == line, "the copy of the last line"
+    # The line taken ends at its end: a Shift-click after the next answer
+    # selects from the click to there, the answer's echo left out.
+    browser.js("timerrechner.input('n\\n')")
+    browser.wait_for_prompt()
+    pointer(browser, *cell(geo, 0, 0)).key_down(Keys.SHIFT).click().key_up(Keys.SHIFT).perform()
+    text = copied(browser)
+    assert text.endswith(line), f"a Shift-click after the triple click selected up to {text[-40:]!r}"
 
 
-def main():
-    page_test_main(__doc__.split("\n\n")[0], CHECKS, "view", width=1366, height=768, check_seconds=60)
-
-
-if __name__ == "__main__":
-    main()
+@pytest.mark.needs("pointer", "clipboard")
+def check_copy_in_find_after_refused_copy(fresh):
+    """A copy that the browser refuses (execCommand('copy') raising no copy
+    event, as a browser may) leaves nothing behind: Ctrl-C in the find's
+    field then copies the field's own text, not the console's selection."""
+    browser = fresh
+    browser.press((Keys.CONTROL, "a"))
+    # The next execCommand is refused.
+    po.js(browser, """const own = document.execCommand;
+        window.refused = 0;
+        document.execCommand = () => { document.execCommand = own; window.refused += 1; return false; };""")
+    browser.press((Keys.CONTROL, "c"))
+    assert browser.js("return window.refused") == 1, "Ctrl-C with a selection asked for no copy"
+    po.open_find(browser, "Trefferzeile")
+    browser.press((Keys.CONTROL, "a"), (Keys.CONTROL, "c"))
+    po.close_find(browser)
+    pasted = clipboard(browser)[2]
+    assert pasted == "Trefferzeile", f"Ctrl-C in the find's field copied {pasted[:60]!r}, not its text"

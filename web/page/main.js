@@ -7,7 +7,7 @@
 import { createLineDiscipline } from '../console/line_discipline.js';
 import { createScreenStore } from '../console/screen_store.js';
 import { createSelection } from '../console/selection.js';
-import { createViewport } from '../console/viewport.js';
+import { createViewport, DIALOGUE_LINES } from '../console/viewport.js';
 import { createRunner } from '../program/runner.js';
 import { createClipboard } from './clipboard.js';
 import { CHUNK_BYTES, KEEP_BYTES } from './config.js';
@@ -171,6 +171,8 @@ restartButton.addEventListener('click', () => runner.start());
   droppedLines: () => store.droppedLines(),
   keptBytes: () => store.totalBytes() - store.keptStart(),
   keepBytes: () => store.keepBytes,
+  chunkBytes: () => store.chunkBytes,
+  dialogueLines: () => DIALOGUE_LINES,
 });
 
 runner.start();

@@ -1,39 +1,54 @@
-#!/usr/bin/python3
-"""The page's chrome: what a screen reader is told, the keys that leave
+"""The page around the console: what a screen reader is told, the keys that leave
 the console, the phone, the colours, printing and the name of a save,
 each with real mouse and key events, in an engine that emulates a phone,
 colour schemes, forced colours and print and tells its accessibility
 tree (Chromium's).
 
-    chrome_test.py --engine ENGINE [--budget SECONDS] [--only WORD] PAGE PROGRAM [TRANSCRIPTS]
+    python3 -m pytest surroundings_test.py --engine ENGINE --page PAGE --program PROGRAM
 
 PAGE is the built timerrechner.html, PROGRAM the console program, whose
-output tells how many lines a listing has. The arguments are every page
-test's (harness/page_checks.py).
+output tells how many lines a listing has and what its questions are.
+The options are every page test's (conftest.py). Each check starts from
+a fresh program (the fixture `fresh`), a phone's screen or a width of
+its own.
 """
 import datetime
 import json
 import os
 import re
-import subprocess
-import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
-from page import ENDLESS_LISTING, KEEP_BYTES, LISTING, WORKED_EXAMPLE, Keys, downloaded_file  # noqa: E402
-from page_checks import page_test_main  # noqa: E402
+import pytest
 
-FIRST_PROMPT = "Nicht integre Loesungen ausgeben? (y/n)"
-RATE_PROMPT = "Rechengeschwindigkeit (f/n_cycles in Hz) Bsp. 16F887 = 5000'000:"
+import page_objects as po
+from page import ENDLESS_LISTING, LISTING, WORKED_EXAMPLE, Keys, downloaded_file
+from page_objects import heard
+
+WINDOW = (1366, 768)
 PHONE = (390, 844)
 MIN_CONTRAST = 4.5
 MIN_TOUCH_PX = 44
-CHECK_SECONDS = 30    # a check that takes longer hangs
-# The notice of dropped lines at its longest.
-LONGEST_NOTICE = (f"Ältere Ausgabe verworfen: die Seite behält die letzten {KEEP_BYTES >> 20} MiB, "
-                  "1.234.567 frühere Zeilen sind nicht mehr da.")
-# ... and with the view's lines dropped as well.
-NOTICE_VIEW_DROPPED = (LONGEST_NOTICE + " Die Zeilen, die hier standen, sind verworfen: "
-                       "die Ansicht zeigt die älteste behaltene.")
+# A check that takes longer hangs.
+pytestmark = pytest.mark.timeout(30)
+
+
+def longest_notice(sizes):
+    """The notice of dropped lines at its longest."""
+    return (f"Ältere Ausgabe verworfen: die Seite behält die letzten {sizes['keepBytes'] >> 20} MiB, "
+            "1.234.567 frühere Zeilen sind nicht mehr da.")
+
+
+def notice_view_dropped(sizes):
+    """... and with the view's lines dropped as well."""
+    return (longest_notice(sizes) + " Die Zeilen, die hier standen, sind verworfen: "
+            "die Ansicht zeigt die älteste behaltene.")
+
+
+@pytest.fixture
+def prompts(program_output):
+    """The first question and the rate's, as the program writes them."""
+    return po.prompt(program_output).lstrip(), po.prompt(program_output, b"n\n").lstrip()
+
+
 # The state at its longest, and the others of a program that ended.
 LONG_STATES = ["Abgebrochen mit Strg-C, Exit-Status 130", "Angehalten: Ansicht zurückgescrollt",
                "Fehler: das Programm läuft nicht",
@@ -45,7 +60,7 @@ NEEDS = ("emulation", "accessibility", "print", "pointer", "downloads")
 
 def restart(browser):
     browser.restart()
-    browser.next_frame()
+    po.clean_screen(browser)
 
 
 def ax_nodes(browser):
@@ -53,23 +68,19 @@ def ax_nodes(browser):
     return browser.accessibility_tree()
 
 
-def heard(browser):
-    """The log's entries, oldest first."""
-    return browser.js("return Array.from(document.getElementById('said').children, (e) => e.textContent)")
-
-
 def active_id(browser):
-    return browser.js("return document.activeElement.id")
+    """The element focused: a part's name, a button's id."""
+    return po.focused(browser)
 
 
 # ---------------------------------------------------------------- screen readers
 
-def check_roles_and_names(run):
+def check_roles_and_names(fresh, prompts):
     """The output is a polite log, the state a status, the input field is
     named by the prompt that waits, and the end button says that it ends
     the program."""
-    browser = run.browser
-    restart(browser)
+    browser = fresh
+    first_prompt, rate_prompt = prompts
     nodes = ax_nodes(browser)
     logs = [n for n in nodes if n[0] == "log"]
     assert len(logs) == 1 and logs[0][2] == "polite", f"log regions: {logs}"
@@ -77,64 +88,59 @@ def check_roles_and_names(run):
     assert len(statuses) == 1, f"status regions: {statuses}"
     assert browser.js("return document.querySelector('[role=status]').textContent") == "Wartet auf Eingabe"
     fields = [n[1] for n in nodes if n[0] == "textbox"]
-    assert fields == [FIRST_PROMPT], f"the input field is named {fields}"
+    assert fields == [first_prompt], f"the input field is named {fields}"
     browser.press("n", Keys.ENTER)
     browser.wait_for(lambda: browser.state() == "waiting", 5, "the next prompt")
     fields = [n[1] for n in ax_nodes(browser) if n[0] == "textbox"]
-    assert fields == [RATE_PROMPT], f"at the second prompt the input field is named {fields}"
+    assert fields == [rate_prompt], f"at the second prompt the input field is named {fields}"
     buttons = [n[1] for n in ax_nodes(browser) if n[0] == "button"]
     ends = [b for b in buttons if "Eingabe" in b and "Programm" in b and "beenden" in b]
     assert ends, f"no button says it ends the input and the program: {buttons}"
 
 
-def check_log_hears_output(run):
+def check_log_hears_output(fresh, program_output, prompts):
     """Short output is said as it is, prompt included; a long listing is
     said as its count of lines and the prompt after it."""
-    browser = run.browser
-    program = run.program
-    restart(browser)
-    browser.wait_for(lambda: heard(browser) != [], 5, "the banner is said")
-    assert heard(browser)[-1].rstrip().endswith(FIRST_PROMPT), f"said: {heard(browser)[-1]!r}"
+    browser = fresh
+    first_prompt = prompts[0]
+    po.wait_heard(browser, 1, 10, "the banner is said")
+    assert heard(browser)[-1].rstrip().endswith(first_prompt), f"said: {heard(browser)[-1]!r}"
     browser.type_input(WORKED_EXAMPLE)
-    browser.wait_for(lambda: len(heard(browser)) == 6 and browser.state() == "waiting", 5,
-                     "each prompt is said")
+    po.wait_heard(browser, 6, 10, "each prompt is said")
     last = heard(browser)[-1]
     assert last.startswith("Postscaler =1\nf_Toggle=,100, Presc.=,1, Cntr= 1, Cntr_preset= 3, Postsc.= 1\n"), \
         f"the worked example's lines are not said as they are: {last[:200]!r}"
-    assert last.rstrip().endswith(FIRST_PROMPT), f"the prompt after them is not said: {last[-80:]!r}"
+    assert last.rstrip().endswith(first_prompt), f"the prompt after them is not said: {last[-80:]!r}"
 
     restart(browser)
     browser.type_input(LISTING)
-    browser.wait_for(lambda: browser.state() == "waiting" and len(heard(browser)) == 6, 20,
-                     "the listing is said")
-    expected = subprocess.run([program], input=LISTING, stdout=subprocess.PIPE, check=True,
-                              timeout=20).stdout
+    po.wait_heard(browser, 6, 20, "the listing is said")
+    expected = program_output(LISTING)
     # From the last read before the listing to the prompt after it, which
     # the end of input follows with one line end of its own.
-    since = expected[expected.rindex(b"Postscaler (n = 1...): "):-1]
+    since = expected[len(program_output(LISTING[:LISTING.rindex(b"\n", 0, -1) + 1])) - 1:-1]
     count = since.count(b"\n")
-    summary = f"{count:,}".replace(",", ".") + f" Zeilen ausgegeben\n{FIRST_PROMPT}"
+    summary = f"{count:,}".replace(",", ".") + f" Zeilen ausgegeben\n{first_prompt}"
     assert heard(browser)[-1] == summary, f"said {heard(browser)[-1][:200]!r}, not {summary!r}"
 
 
-def check_field_holds_typed_line(run):
+def check_reader_gets_typed_line(fresh):
     """A screen reader gets the line being typed: the input field's value
     in the accessibility tree, and its description says how to leave the
     console (the console's tooltip says it too). A right click's stand-in
     in the field gives the line back at the next key."""
-    browser = run.browser
-    restart(browser)
+    browser = fresh
     browser.press("n", Keys.ENTER)
     browser.wait_for_prompt()
     browser.press("5000")
     fields = [n[3:5] for n in ax_nodes(browser) if n[0] == "textbox"]
     assert fields == [("5000", HINT)], f"the input field's value and description: {fields}"
-    title = browser.js("return document.getElementById('screen').title")
+    title = po.js(browser, "return page.screen.title")
     assert title == HINT, f"the console's tooltip: {title!r}"
     drag_select(browser)
-    box = browser.js("return document.getElementById('screen').getBoundingClientRect().toJSON()")
+    box = po.js(browser, "return page.screen.getBoundingClientRect().toJSON()")
     browser.pointer(box["left"] + 60, box["top"] + 10).context_click().perform()
-    held = browser.js("return document.getElementById('keys').value")
+    held = po.field(browser)[0]
     assert held not in ("", "5000"), f"the right click's stand-in: the field holds {held!r}"
     browser.press("0")
     fields = [n[3] for n in ax_nodes(browser) if n[0] == "textbox"]
@@ -144,31 +150,29 @@ def check_field_holds_typed_line(run):
 # ---------------------------------------------------------------- keyboard and focus
 
 def cursor_style(browser):
-    return browser.js("const style = getComputedStyle(document.querySelector('#rows .cursor'));"
-                      "return [style.backgroundColor, style.boxShadow]")
+    return po.js(browser, "const style = getComputedStyle(page.rows.querySelector('.cursor'));"
+                 "return [style.backgroundColor, style.boxShadow]")
 
 
-def check_keyboard_leaves_console(run):
+def check_keyboard_leaves_console(fresh, prompts):
     """Tab types a tab; Escape and then Tab take the focus to the first
     button, Escape and Shift-Tab to the last, and Tab goes on from there;
     a key between Escape and Tab keeps the console. The cursor is solid
     with the focus and hollow without."""
-    browser = run.browser
-    restart(browser)
-    assert active_id(browser) == "keys", f"the focus is on {active_id(browser)!r}"
+    browser = fresh
+    assert active_id(browser) == "field", f"the focus is on {active_id(browser)!r}"
     solid = cursor_style(browser)
     browser.press("1", Keys.TAB, "2")
-    assert active_id(browser) == "keys", f"Tab took the focus to {active_id(browser)!r}"
+    assert active_id(browser) == "field", f"Tab took the focus to {active_id(browser)!r}"
     browser.press(Keys.ESCAPE, "3", Keys.TAB)
-    assert active_id(browser) == "keys", "Escape, a key, then Tab left the console"
+    assert active_id(browser) == "field", "Escape, a key, then Tab left the console"
     browser.next_frame()
-    typed = browser.js("return document.getElementById('rows').textContent")
+    typed = po.shown_text(browser)
     # A tab is shown as the blanks to the next tab stop.
-    assert re.search(re.escape(FIRST_PROMPT) + r"1 +23 + $", typed), f"typed line: {typed[-60:]!r}"
+    assert re.search(re.escape(prompts[0]) + r"1 +23 + $", typed), f"typed line: {typed[-60:]!r}"
 
     browser.press(Keys.ESCAPE, Keys.TAB)
-    buttons = browser.js("return Array.from(document.querySelectorAll('header button'))"
-                         ".filter((b) => b.offsetParent !== null).map((b) => b.id)")
+    buttons = [name for name, _ in po.shown_buttons(browser)]
     assert active_id(browser) == buttons[0], f"Escape Tab went to {active_id(browser)!r}, not {buttons[0]!r}"
     browser.next_frame()
     hollow = cursor_style(browser)
@@ -178,12 +182,12 @@ def check_keyboard_leaves_console(run):
     browser.press(Keys.TAB)
     assert active_id(browser) == buttons[1], f"Tab from the first button went to {active_id(browser)!r}"
     # Back to the console: a click into it.
-    browser.click("screen")
-    assert active_id(browser) == "keys", f"a click into the console left the focus on {active_id(browser)!r}"
+    po.click(browser, "screen")
+    assert active_id(browser) == "field", f"a click into the console left the focus on {active_id(browser)!r}"
     browser.press(Keys.ESCAPE, (Keys.SHIFT, Keys.TAB))
     assert active_id(browser) == buttons[-1], f"Escape Shift-Tab went to {active_id(browser)!r}"
     browser.press(Keys.TAB)
-    assert active_id(browser) == "keys", f"Tab from the last button went to {active_id(browser)!r}"
+    assert active_id(browser) == "field", f"Tab from the last button went to {active_id(browser)!r}"
 
 
 # ---------------------------------------------------------------- the phone
@@ -191,9 +195,9 @@ def check_keyboard_leaves_console(run):
 def bar_rows(browser, before=""):
     """The rows of the bar's visible parts, the heights of its buttons, and
     how wide the page is; `before` is a script run first."""
-    return browser.js(before + """
+    return po.js(browser, before + """
         const parts = Array.from(document.querySelector('header').children).flatMap(
-            (e) => e.id === 'buttons' ? Array.from(e.children) : [e]);
+            (e) => e === page.buttons ? Array.from(e.children) : [e]);
         const tops = [];
         const heights = [];
         for (const part of parts) {
@@ -206,14 +210,14 @@ def bar_rows(browser, before=""):
         return [tops.length, heights, document.documentElement.scrollWidth];""")
 
 
-def check_phone(run):
+def check_phone(browser, sizes):
     """At 390 px on a touch screen: the bar takes at most two rows, while
     running, waiting and ended, and one more with the notice of dropped
     lines; the
     buttons, and the search's, are at least 44 px tall; the page does not
     scroll sideways; an on-screen keyboard that takes half the screen
-    leaves the line being typed in sight."""
-    browser = run.browser
+    leaves the line being typed in sight. From a fresh program on the
+    phone."""
     browser.emulate(phone=PHONE)
     try:
         restart(browser)
@@ -226,19 +230,18 @@ def check_phone(run):
                 browser.js("timerrechner.interrupt()")
             rows, heights, width = bar_rows(browser)
             # The notice of dropped lines, once the listing has dropped some, in a row of its own.
-            most = 3 if browser.js("return document.getElementById('dropped').textContent !== ''") else 2
+            most = 3 if po.dropped_notice(browser) != "" else 2
             if rows > most or min(heights) < MIN_TOUCH_PX or width > PHONE[0]:
                 problems.append(f"{when}: {rows} rows, buttons {heights} px tall, {width} px wide")
         # The notice, set where the view sets it, measured before the next
         # frame: a row of its own below the buttons.
-        rows, _, width = bar_rows(browser, "document.getElementById('dropped').textContent = "
-                                  + json.dumps(LONGEST_NOTICE) + ";")
+        rows, _, width = bar_rows(browser, "page.dropped.textContent = " + json.dumps(longest_notice(sizes)) + ";")
         if rows > 3 or width > PHONE[0]:
             problems.append(f"with the notice: {rows} rows, {width} px wide")
         restart(browser)
-        browser.click("find-open")
-        heights = browser.js("return Array.from(document.querySelectorAll('#find button, #find-text, #find label'),"
-                             " (e) => Math.round(e.getBoundingClientRect().height))")
+        po.click(browser, "find_open")
+        heights = po.js(browser, "return [page.find_text].concat(Array.from(page.find.querySelectorAll('button, label')))"
+                        ".map((e) => Math.round(e.getBoundingClientRect().height))")
         if len(heights) < 5 or min(heights) < MIN_TOUCH_PX:
             problems.append(f"the search's fields and buttons are {heights} px tall")
         browser.press(Keys.ESCAPE)
@@ -250,8 +253,8 @@ def check_phone(run):
         browser.viewport(PHONE[0], PHONE[1] // 2, True)
         browser.next_frame()
         browser.next_frame()
-        cursor, header, height = browser.js("""
-            const cursor = document.querySelector('#rows .cursor');
+        cursor, header, height = po.js(browser, """
+            const cursor = page.rows.querySelector('.cursor');
             return [cursor && cursor.getBoundingClientRect().toJSON(),
                     document.querySelector('header').getBoundingClientRect().bottom,
                     (window.visualViewport || window).height || innerHeight]""")
@@ -263,10 +266,10 @@ def check_phone(run):
         browser.emulate()
 
 
-def check_bar_rows_by_width(run):
+def check_bar_rows_by_width(browser):
     """Wide, the bar is one row; at widths between a phone's and a wide
-    screen's, two, and nothing scrolls sideways."""
-    browser = run.browser
+    screen's, two, and nothing scrolls sideways. A fresh program at each
+    width."""
     problems = []
     try:
         for width, most in ((1366, 1), (1100, 2), (800, 2), (600, 2)):
@@ -282,8 +285,8 @@ def check_bar_rows_by_width(run):
 
 NOTICES_CUT = """
     const [notice, states] = arguments;
-    const stateText = document.getElementById('state');
-    const dropped = document.getElementById('dropped');
+    const stateText = page.state;
+    const dropped = page.dropped;
     const cut = (e) => e.scrollWidth > e.clientWidth || e.scrollHeight > e.clientHeight ?
         `${e.scrollWidth}x${e.scrollHeight} px in ${e.clientWidth}x${e.clientHeight}` : null;
     const places = () => Array.from(document.querySelectorAll('header button'))
@@ -305,11 +308,11 @@ NOTICES_CUT = """
     return problems;"""
 
 
-def check_notices_whole(run):
+def check_notices_whole(browser, sizes):
     """At every width, from a wide screen's to a phone's, the notice of
     dropped lines at its longest and each state of the bar are shown
-    whole, wrapped where they must be, and none of them moves a button."""
-    browser = run.browser
+    whole, wrapped where they must be, and none of them moves a button.
+    A fresh program at each width."""
     problems = []
     try:
         for width in (1280, 1221, 1000, 700, PHONE[0]):
@@ -318,7 +321,8 @@ def check_notices_whole(run):
             else:
                 browser.viewport(width, 800, False)
             restart(browser)
-            problems += [f"at {width} px: {p}" for p in browser.js(NOTICES_CUT, NOTICE_VIEW_DROPPED, LONG_STATES)]
+            problems += [f"at {width} px: {p}"
+                         for p in po.js(browser, NOTICES_CUT, notice_view_dropped(sizes), LONG_STATES)]
     finally:
         browser.emulate()
         restart(browser)
@@ -329,10 +333,10 @@ def check_notices_whole(run):
 
 def drag_select(browser):
     """A drag with the mouse over the upper half of the view."""
-    box = browser.js("return document.getElementById('screen').getBoundingClientRect().toJSON()")
+    box = po.js(browser, "return page.screen.getBoundingClientRect().toJSON()")
     browser.pointer(box["left"] + 30, box["top"] + 10) \
         .click_and_hold().move_by_offset(200, int(box["height"] // 2)).release().perform()
-    browser.wait_for(lambda: browser.js("return document.querySelector('#rows .selected') !== null"),
+    browser.wait_for(lambda: po.js(browser, "return page.rows.querySelector('.selected') !== null"),
                      5, "the selection is drawn")
 
 
@@ -360,49 +364,49 @@ CONTRASTS = """
         const [l1, l2] = [luminance(a), luminance(b)].sort((x, y) => y - x);
         return (l1 + 0.05) / (l2 + 0.05);
     }
-    document.getElementById('dropped').textContent = 'Ältere Ausgabe verworfen';
+    page.dropped.textContent = 'Ältere Ausgabe verworfen';
     const measured = {};
     for (const selector of arguments[0]) {
         const element = document.querySelector(selector);
         if (!element || element.offsetParent === null) continue;
         measured[selector] = ratio(rgb(getComputedStyle(element).color), ground(element));
     }
-    measured['ground'] = luminance(ground(document.getElementById('rows')));
+    measured['ground'] = luminance(ground(page.rows));
     // A button as the browser draws it by itself, beside one of the page's.
     const plain = document.createElement('button');
     plain.style.all = 'revert';
     document.querySelector('header').appendChild(plain);
-    const [own, browsers] = [document.getElementById('save'), plain].map((b) => {
+    const [own, browsers] = [page.save, plain].map((b) => {
         const style = getComputedStyle(b);
         return [style.backgroundColor, style.borderTopColor, style.fontSize].join(' ');
     });
     plain.remove();
-    measured['button'] = [luminance(ground(document.getElementById('save'))), own, browsers];
+    measured['button'] = [luminance(ground(page.save)), own, browsers];
     return measured;"""
 
 
 # Every text the page shows: the bar, the search, and in the view the
 # lines, the cursor, a match, the current match and the selection.
-TEXTS = ["#rows", "h1", "#state", "#dropped", "#end", "#interrupt", "#save", "#find-open",
-         "#find-text", "#find-count", "#find label", "#find-next", "#rows .cursor",
-         "#rows .match:not(.current):not(.selected)", "#rows .match.current:not(.selected)",
-         "#rows .selected"]
+S = po.selector
+TEXTS = [S("rows"), "h1", S("state"), S("dropped"), S("end"), S("interrupt"), S("save"), S("find_open"),
+         S("find_text"), S("find_count"), S("find", " label"), S("find_next"), S("rows", " .cursor"),
+         S("rows", " .match:not(.current):not(.selected)"), S("rows", " .match.current:not(.selected)"),
+         S("rows", " .selected")]
 
 
-def check_colour_schemes(run):
+def check_colour_schemes(fresh):
     """Dark and light as the system asks, every text at least 4.5:1 on its
     ground, the buttons of the scheme's colours and not the browser's."""
-    browser = run.browser
-    restart(browser)
+    browser = fresh
     browser.type_input(WORKED_EXAMPLE)
-    browser.wait_for(lambda: browser.state() == "waiting" and len(heard(browser)) == 6, 5, "the listing")
+    po.wait_heard(browser, 6, 10, "the listing")
     problems = []
     seen = set()
 
     def measure(what):
         for scheme in ("dark", "light"):
             browser.emulate(scheme)
-            measured = browser.js(CONTRASTS, TEXTS)
+            measured = po.js(browser, CONTRASTS, TEXTS)
             ground = measured.pop("ground")
             button, own, browsers = measured.pop("button")
             seen.update(measured)
@@ -417,7 +421,7 @@ def check_colour_schemes(run):
 
     try:
         browser.press((Keys.CONTROL, "f"), "25")
-        browser.wait_for(lambda: browser.js("return document.querySelector('#rows .match.current') !== null"),
+        browser.wait_for(lambda: po.js(browser, "return page.rows.querySelector('.match.current') !== null"),
                          5, "the matches are marked")
         measure("searching")
         browser.press(Keys.ESCAPE, (Keys.CONTROL, Keys.END))
@@ -429,10 +433,9 @@ def check_colour_schemes(run):
     assert problems == [] and missing == [], "; ".join(problems) + f"; not in sight: {missing}"
 
 
-def check_failure_colours(run):
+def check_failure_colours(browser):
     """A program stopped by a fault (the trap page beside the page): the
     state says so in a colour of its own, at 4.5:1 in both schemes."""
-    browser = run.browser
     page = browser.url
     browser.open(os.path.join(os.path.dirname(page), "timerrechner-trap.html"))
     problems = []
@@ -440,60 +443,55 @@ def check_failure_colours(run):
         colours = {}
         for scheme in ("dark", "light"):
             browser.emulate(scheme)
-            colours[scheme] = browser.js("return getComputedStyle(document.getElementById('state')).color")
+            colours[scheme] = po.js(browser, "return getComputedStyle(page.state).color")
         browser.press("n", Keys.ENTER)
         browser.wait_for(lambda: browser.state() == "failed", 10, "the program traps")
         for scheme in ("dark", "light"):
             browser.emulate(scheme)
-            measured = browser.js(CONTRASTS, ["#state"])
-            colour = browser.js("return getComputedStyle(document.getElementById('state')).color")
-            if measured.get("#state", 0) < MIN_CONTRAST or colour == colours[scheme]:
+            measured = po.js(browser, CONTRASTS, [S("state")])
+            colour = po.js(browser, "return getComputedStyle(page.state).color")
+            if measured.get(S("state"), 0) < MIN_CONTRAST or colour == colours[scheme]:
                 problems.append(f"{scheme}: the failed state in {colour} (running: {colours[scheme]}), "
-                                f"contrast {measured.get('#state', 0):.2f}")
+                                f"contrast {measured.get(S('state'), 0):.2f}")
     finally:
         browser.emulate()
         browser.open(page)
     assert problems == [], "; ".join(problems)
 
 
-def button_places(browser, before=""):
-    return browser.js(before + "return Array.from(document.querySelectorAll('header button'))"
-                      ".filter((b) => b.offsetParent !== null)"
-                      ".map((b) => [b.id, Math.round(b.getBoundingClientRect().left)])")
+button_places = po.shown_buttons
 
 
-def check_bar_holds_still(run):
+def check_bar_holds_still(fresh):
     """The buttons keep their places while the state changes, also when
     its text is the longest it gets."""
-    browser = run.browser
-    restart(browser)
+    browser = fresh
     waiting = button_places(browser)
     browser.type_input(ENDLESS_LISTING)
     browser.wait_for(lambda: browser.state() == "running", 5, "the listing runs")
     browser.next_frame()
     running = button_places(browser)
-    longest = button_places(browser, "document.getElementById('state').textContent = "
-                                     "'Abgebrochen mit Strg-C, Exit-Status 130';")
+    longest = button_places(browser, "page.state.textContent = 'Abgebrochen mit Strg-C, Exit-Status 130';")
     browser.press((Keys.CONTROL, "c"))
     assert waiting == running == longest, f"waiting {waiting}, running {running}, longest state {longest}"
 
 
-def check_forced_colours(run):
+def check_forced_colours(browser):
     """In forced colours the cursor, with and without the focus, and the
-    selection keep colours of their own, unlike the ground."""
-    browser = run.browser
+    selection keep colours of their own, unlike the ground. From a fresh
+    program, through the worked example."""
     browser.emulate(forced=True)
     try:
         restart(browser)
         browser.type_input(WORKED_EXAMPLE)
-        browser.wait_for(lambda: browser.state() == "waiting" and len(heard(browser)) == 6, 5, "the listing")
+        po.wait_heard(browser, 6, 10, "the listing")
         drag_select(browser)
-        styles = browser.js("""
-            const cursor = document.querySelector('#rows .cursor');
+        styles = po.js(browser, """
+            const cursor = page.rows.querySelector('.cursor');
             const ground = getComputedStyle(document.body).backgroundColor;
             const focused = getComputedStyle(cursor).backgroundColor;
-            const selection = getComputedStyle(document.querySelector('#rows .selected')).backgroundColor;
-            document.getElementById('keys').blur();
+            const selection = getComputedStyle(page.rows.querySelector('.selected')).backgroundColor;
+            page.field.blur();
             return [ground, focused, getComputedStyle(cursor).boxShadow, selection];""")
     finally:
         browser.emulate()
@@ -502,32 +500,31 @@ def check_forced_colours(run):
     assert hollow != "none" and ground not in hollow, f"the hollow cursor: {hollow} on {ground}"
     assert selection not in (ground, "rgba(0, 0, 0, 0)"), f"the selection {selection} on {ground}"
     # The focus goes back to the console with a click.
-    browser.click("screen")
+    po.click(browser, "screen")
 
 
-def check_print(run):
+def check_print(fresh, program_output):
     """Printed: no bar, the lines in sight black on white, on one page
     (not the height of all the lines kept); the view stays where it was."""
-    browser = run.browser
-    restart(browser)
+    browser = fresh
     browser.type_input(LISTING)
-    browser.wait_for(lambda: browser.state() == "waiting", 20, "the listing ends")
+    po.wait_listing_ended(browser, len(program_output(LISTING)) - 1, 20)
     browser.press(Keys.PAGE_UP, Keys.PAGE_UP)
     browser.next_frame()
-    shown = browser.js("return document.getElementById('rows').textContent")
+    shown = po.shown_text(browser)
     pdf = browser.print_pdf()
     pages = len(re.findall(rb"/Type\s*/Page(?!s)", pdf))
     assert pages == 1, f"printed on {pages} pages"
     browser.next_frame()
-    after = browser.js("return document.getElementById('rows').textContent")
+    after = po.shown_text(browser)
     assert after == shown, f"after printing the view shows {after[:70]!r}, not {shown[:70]!r}"
     browser.emulate(media="print")
     try:
-        printed = browser.js("""
-            const rows = document.getElementById('rows');
+        printed = po.js(browser, """
+            const rows = page.rows;
             return [getComputedStyle(document.querySelector('header')).display,
                     getComputedStyle(rows).color, getComputedStyle(document.body).backgroundColor,
-                    rows.getBoundingClientRect().top, document.getElementById('screen').clientHeight,
+                    rows.getBoundingClientRect().top, page.screen.clientHeight,
                     innerHeight]""")
     finally:
         browser.emulate()
@@ -547,31 +544,30 @@ PRINTED_MARKS = """
     }
     measured.ground = getComputedStyle(document.body).backgroundColor;
     return measured;"""
-MARKS = ["#rows .match:not(.current)", "#rows .match.current", "#rows .selected"]
+MARKS = [S("rows", " .match:not(.current)"), S("rows", " .match.current"), S("rows", " .selected")]
 
 
-def check_print_marks(run):
+def check_print_marks(fresh):
     """Printed in either scheme, the matches, the current one and the
     selection are black on white, marked by an underline or a frame, the
     current match unlike the others."""
-    browser = run.browser
-    restart(browser)
+    browser = fresh
     browser.type_input(WORKED_EXAMPLE)
-    browser.wait_for(lambda: browser.state() == "waiting" and len(heard(browser)) == 6, 5, "the listing")
+    po.wait_heard(browser, 6, 10, "the listing")
     measured = {}
     try:
         browser.press((Keys.CONTROL, "f"), "25")
-        browser.wait_for(lambda: browser.js("return document.querySelector('#rows .match.current') !== null"),
+        browser.wait_for(lambda: po.js(browser, "return page.rows.querySelector('.match.current') !== null"),
                          5, "the matches are marked")
         for scheme in ("dark", "light"):
             browser.emulate(scheme=scheme, media="print")
-            measured[scheme] = browser.js(PRINTED_MARKS, MARKS[:2])
+            measured[scheme] = po.js(browser, PRINTED_MARKS, MARKS[:2])
         browser.emulate()
         browser.press(Keys.ESCAPE, (Keys.CONTROL, Keys.END))
         drag_select(browser)
         for scheme in ("dark", "light"):
             browser.emulate(scheme=scheme, media="print")
-            measured[scheme].update(browser.js(PRINTED_MARKS, MARKS[2:]))
+            measured[scheme].update(po.js(browser, PRINTED_MARKS, MARKS[2:]))
     finally:
         browser.emulate()
     problems = []
@@ -595,12 +591,11 @@ def check_print_marks(run):
 
 # ---------------------------------------------------------------- words
 
-def check_save_name(run):
+def check_save_name(fresh):
     """A save is named with the date and time it was made."""
-    browser = run.browser
-    restart(browser)
+    browser = fresh
     before = datetime.datetime.now().replace(microsecond=0)
-    browser.click("save")
+    po.click(browser, "save")
     path = downloaded_file(browser)
     after = datetime.datetime.now()
     os.remove(path)
@@ -610,29 +605,3 @@ def check_save_name(run):
     when = datetime.datetime.strptime(match.group(1), "%Y-%m-%d_%H-%M-%S")
     assert before <= when <= after, f"the save is named {name!r}, made between {before} and {after}"
 
-
-CHECKS = [
-    check_roles_and_names,
-    check_log_hears_output,
-    check_field_holds_typed_line,
-    check_keyboard_leaves_console,
-    check_phone,
-    check_bar_rows_by_width,
-    check_notices_whole,
-    check_colour_schemes,
-    check_bar_holds_still,
-    check_failure_colours,
-    check_forced_colours,
-    check_print,
-    check_print_marks,
-    check_save_name,
-]
-
-
-def main():
-    page_test_main(__doc__.split("\n\n")[0], CHECKS, "chrome", width=1366, height=768, test_needs=NEEDS,
-                   check_seconds=CHECK_SECONDS)
-
-
-if __name__ == "__main__":
-    main()
