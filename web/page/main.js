@@ -7,7 +7,8 @@
 import { createLineDiscipline } from '../console/line_discipline.js';
 import { createScreenStore } from '../console/screen_store.js';
 import { createSelection } from '../console/selection.js';
-import { createViewport, DIALOGUE_LINES } from '../console/viewport.js';
+import { createViewport } from '../console/viewport.js';
+import { DIALOGUE_LINES } from '../console/filter_lines.js';
 import { createRunner } from '../program/runner.js';
 import { createClipboard } from './clipboard.js';
 import { CHUNK_BYTES, KEEP_BYTES } from './config.js';
