@@ -73,7 +73,7 @@ window.addEventListener('beforeunload', (event) => {
 });
 
 const runner = createRunner({
-  store, line, instantiate, nextTurn,
+  store, line, instantiate, nextTurn, now: () => performance.now(),
   requestFrame: (callback) => requestAnimationFrame(callback),
   visible: () => document.visibilityState === 'visible',
   heldFrom: () => (viewport.following() ? null : viewport.topPosition()),
@@ -144,7 +144,7 @@ const keyboard = createKeyboard({
 const saver = createSavePrint({ store, viewport, box });
 
 document.addEventListener('visibilitychange', () => {
-  if (document.visibilityState !== 'visible') runner.hidden();
+  if (document.visibilityState !== 'visible') runner.giveTurn();
 });
 // An exception that nothing caught, in the program or in the page's own
 // code, leaves the program stopped halfway: the page says so.
