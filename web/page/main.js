@@ -30,6 +30,10 @@ import { createStateButtons } from './state_buttons.js';
 import { createTouch } from './touch.js';
 import { createTurns } from './turns.js';
 
+// The window, with the factory of the program's module that its script
+// put there, and the console for scripts that this one puts there.
+/** @type {Window & { createTimerrechner: (callbacks: object) => any, timerrechner: object }} */
+const page = /** @type {any} */ (window);
 const element = (id) => document.getElementById(id);
 const box = element('screen');
 const keys = element('keys');
@@ -96,7 +100,7 @@ const line = createLineDiscipline({
 });
 const runner = createRunner({
   store, line, now: () => performance.now(), nextTurn: createTurns(),
-  instantiate: (callbacks) => instantiate(window['createTimerrechner'], callbacks),
+  instantiate: (callbacks) => instantiate(page.createTimerrechner, callbacks),
   requestFrame: (callback) => requestAnimationFrame(callback),
   visible: () => document.visibilityState === 'visible',
   heldFrom: () => (viewport.following() ? null : viewport.topPosition()),
@@ -153,7 +157,7 @@ element('restart').addEventListener('click', () => runner.start());
 
 // For tests and scripts: the console as a program would drive it. Input
 // is text, as typed, or bytes (a Uint8Array), as a pipe hands them over.
-window['timerrechner'] = Object.freeze({
+page.timerrechner = Object.freeze({
   input: (data) => keyboard.type(data),
   end: () => keyboard.endInput(),
   interrupt: () => runner.interrupt(),
