@@ -4,14 +4,16 @@
 // discipline, and writes through pageWrite onto the screen store; after
 // TURN_MS of running (SHORT_TURN_MS once a frame is near), or once it has
 // written a quarter of the kept screen since the last draw, it waits for
-// its next turn. Its time is the clock it is given, its turns and draws
-// come from the scheduler it is given: it keeps no timer of its own. While the view is scrolled back, a write that would drop
-// a line in sight is held, as Scroll Lock holds a terminal: the program
-// waits (state "held") until the view lets it go (follows the end again,
-// or moves back far enough), or is interrupted. Each run is a fresh
-// program, as a new process: an instance of its own, whose callbacks are
-// dropped once another run began. The runner touches no page: what it
-// changes it reports through its callbacks.
+// its next turn. Its time is the clock it is given (now), its turns and
+// draws come when the scheduler it is given calls back (nextTurn,
+// requestFrame): it keeps no clock or timer of its own. While the view is
+// scrolled back, a write that would drop a line in sight is held, as
+// Scroll Lock holds a terminal: the program waits (state "held") until
+// the view lets it go (follows the end again, or moves back far enough),
+// or is interrupted. Each run is a fresh program, as a new process: an
+// instance of its own, whose callbacks are dropped once another run
+// began. The runner touches no page: what it changes it reports through
+// its callbacks.
 //
 //   const runner = createRunner({ store, line, instantiate, now, nextTurn, requestFrame,
 //                                 visible, heldFrom, fresh, state, wrote, output });
@@ -35,11 +37,12 @@
 //   runner.fault(error)        an error nothing caught: the program stops
 //   runner.inputCame()         the line discipline handed input over
 //   runner.drawn()             the screen was drawn
-//   runner.giveTurn()          the program's turn now, if it waits for one:
-//                              the page went out of sight, where no frame
-//                              comes
+//   runner.giveTurn()          the program's turn now, if it waits for one
+//                              and no write is held: for a page gone out
+//                              of sight, where no frame comes
 //   runner.viewMoved()         the view moved: a held write may go on
 //   runner.alive(), runner.state(), runner.exitStatus()
+//   runner.interrupted()       whether the run ended by Ctrl-C
 //   runner.lastRead()          where the screen ended when the program asked
 //                              for the input it took last (0 before any)
 
