@@ -38,7 +38,7 @@ const element = (id) => document.getElementById(id);
 const box = element('screen');
 const keys = element('keys');
 
-// The calls back into parts built further down.
+// The calls back into parts built further down, connected at the end.
 /** @type {import('./forward.js').Forward<string | Uint8Array | null>} */
 const editing = createForward('the line being typed');
 const viewMoved = createForward('the view moved');
