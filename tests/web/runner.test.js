@@ -1,7 +1,11 @@
+// @ts-check
 // The runner with a stand-in for the program's module: its turns, its
-// reads and writes, the pacing by draws, an interrupt, a fault and a
-// restart, each run with callbacks of its own; a view scrolled back that
-// holds the program before its lines would be dropped.
+// reads and writes, the pacing by draws and by its clock, an interrupt, a
+// fault and a restart, each run with callbacks of its own; a view scrolled
+// back that holds the program before its lines would be dropped. Its clock
+// is the test's, which stands still unless a test moves it, and its waits
+// count turns of the event loop, not time: a slow machine gives the same
+// turns.
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { createLineDiscipline } from '../../web/console/line_discipline.js';
@@ -12,9 +16,11 @@ const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
 // A console around `program(io)`, an async function that writes and reads
-// as the module's program does, and returns its exit status.
-function console_(program, { keepBytes = 1 << 16, refused = false, view = { heldFrom: null } } = {}) {
+// as the module's program does, and returns its exit status. `clock.now`
+// is the runner's time.
+function console_(program, { keepBytes = 1 << 16, refused = false, view = { heldFrom: null }, clock = { now: 0 } } = {}) {
   const store = createScreenStore({ keepBytes, chunkBytes: 1024 });
+  /** @type {{ states: string[], output: string, fresh: number, frames: (() => void)[] }} */
   const said = { states: [], output: '', fresh: 0, frames: [] };
   let runner = null;
   const line = createLineDiscipline({
@@ -48,7 +54,7 @@ function console_(program, { keepBytes = 1 << 16, refused = false, view = { held
     return { HEAPU8: heap, ccall: () => program(io) };
   };
   runner = createRunner({
-    store, line, instantiate, nextTurn: (callback) => setImmediate(callback),
+    store, line, instantiate, now: () => clock.now, nextTurn: (callback) => setImmediate(callback),
     requestFrame: (callback) => said.frames.push(callback),
     visible: () => true,
     heldFrom: () => view.heldFrom,
@@ -61,12 +67,18 @@ function console_(program, { keepBytes = 1 << 16, refused = false, view = { held
   return { store, line, runner, said, screen };
 }
 
-// Lets the runner's promises and turns go on until `done()`, at most a second.
+// The most turns of the event loop a wait lets go by.
+const MOST_TURNS = 10000;
+
+// A turn of the event loop: the promises before it settle, the turns the
+// runner asked for before it come.
+const turn = () => new Promise((resolve) => setImmediate(resolve));
+
+// Lets the runner's promises and turns go on until `done()`.
 async function until(done, what) {
-  const deadline = Date.now() + 1000;
-  while (!done()) {
-    assert.ok(Date.now() < deadline, 'timed out waiting for ' + what);
-    await new Promise((resolve) => setTimeout(resolve, 1));
+  for (let turns = 0; !done(); turns += 1) {
+    assert.ok(turns < MOST_TURNS, `no ${what} within ${MOST_TURNS} turns`);
+    await turn();
   }
 }
 
@@ -88,6 +100,7 @@ test('a run writes, waits for a line, reads it and ends with its status', { time
 });
 
 test('Ctrl-C ends the run at once, and nothing of it counts after, nor after a restart', { timeout: 5000 }, async () => {
+  /** @type {any} */
   let later = null;
   const c = console_(async (io) => {
     if (io.run === 1) later = io;
@@ -150,6 +163,37 @@ test('after the wait for a draw, the program goes on at a turn after the frame, 
   assert.equal(c.store.totalBytes(), 1025);
 });
 
+test('the program runs 16 ms at a time, and 4 ms once 12 ms have passed since the last draw', { timeout: 5000 }, async () => {
+  const clock = { now: 0 };
+  /** @type {[number, boolean, boolean][]} */
+  const steps = [
+    // the clock at a write, whether the page drew just before, whether the write waits for a turn
+    [5, true, false],      // drawn: 5 ms of its turn of 16
+    [11, false, false],
+    [17, false, true],     // 12 ms since the draw: turns of 4 ms, and its turn began at 0
+    [20, false, false],    // its turn began at 17
+    [21, false, true],
+    [30, true, false],     // drawn: 9 ms of its turn of 16
+    [37, false, true],     // 16 ms of its turn, 7 since the draw
+    [40, true, false],
+    [51.9, false, false],  // 11.9 ms since the draw: turns of 16 ms still, 14.9 of it gone
+    [52, false, true],     // 12 ms since the draw: 15 ms of a turn of 4
+  ];
+  const waited = [];
+  let c = null;
+  c = console_(async (io) => {
+    for (const [at, drawn] of steps) {
+      clock.now = at;
+      if (drawn) c.runner.drawn();
+      waited.push(await io.write('x'));
+    }
+    return 0;
+  }, { clock });
+  c.runner.start();
+  await until(() => c.runner.state() === 'ended', 'the end');
+  assert.deepEqual(waited, steps.map((step) => step[2]));
+});
+
 test('a fault stops the run and says why on the screen; a failed start too', { timeout: 5000 }, async () => {
   const c = console_(async (io) => {
     await io.write('halb');
@@ -189,12 +233,11 @@ async function heldAt(c, view) {
 
 // The frames asked for by the pacing, given as the page draws them.
 async function drawing(c, done, what) {
-  const deadline = Date.now() + 2000;
-  while (!done()) {
-    assert.ok(Date.now() < deadline, 'timed out waiting for ' + what);
+  for (let turns = 0; !done(); turns += 1) {
+    assert.ok(turns < MOST_TURNS, `no ${what} within ${MOST_TURNS} turns`);
     c.runner.drawn();
     for (const frame of c.said.frames.splice(0)) frame();
-    await new Promise((resolve) => setTimeout(resolve, 1));
+    await turn();
   }
 }
 

@@ -1,3 +1,4 @@
+// @ts-check
 // The page's sizes, each in one place.
 
 // The page keeps the last KEEP_BYTES of the screen and drops earlier lines.

@@ -1,128 +1,75 @@
 // @ts-check
 // The page's console: the program (program/runner.js) behind a terminal's
-// line discipline, with a view over everything it wrote, wired together
-// here. Each part has a file of its own: the parts without the page in
-// console/, those of the page here. The program's module is a script of
-// its own in the page, before this one (assemble_page.py).
+// line discipline, with a view over everything it wrote, built and wired
+// together here, and nothing else. Each part has a file of its own: the
+// parts without the page in console/, those of the page here. The
+// program's module is a script of its own in the page, before this one
+// (assemble_page.py).
+//
+// Each part is built after the parts it is handed. Where an earlier part
+// calls a later one back, it is handed a forward (forward.js), connected
+// below once every part is built.
 import { createLineDiscipline } from '../console/line_discipline.js';
 import { createScreenStore } from '../console/screen_store.js';
 import { createSelection } from '../console/selection.js';
 import { createViewport } from '../console/viewport.js';
 import { DIALOGUE_LINES } from '../console/filter_lines.js';
+import { instantiate } from '../program/emscripten_factory.js';
 import { createRunner } from '../program/runner.js';
 import { createClipboard } from './clipboard.js';
 import { CHUNK_BYTES, KEEP_BYTES } from './config.js';
 import { createFindBar } from './find_bar.js';
+import { createForward } from './forward.js';
 import { createInputField } from './input_field.js';
 import { createKeyboard, focusInput } from './keyboard.js';
+import { createLeaveQuestion } from './leave_question.js';
 import { createNotices } from './notices.js';
 import { createPointer } from './pointer.js';
 import { createReaderLog } from './reader_log.js';
 import { createRenderer } from './renderer.js';
 import { createSavePrint } from './save_print.js';
+import { createStateButtons } from './state_buttons.js';
 import { createTouch } from './touch.js';
+import { createTurns } from './turns.js';
 
+// The window, with the factory of the program's module that its script
+// put there, and the console for scripts that this one puts there.
+/** @type {Window & { createTimerrechner: (callbacks: object) => any, timerrechner: object }} */
+const page = /** @type {any} */ (window);
 const element = (id) => document.getElementById(id);
 const box = element('screen');
 const keys = /** @type {HTMLTextAreaElement} */ (element('keys'));
-const endButton = element('end');
-const interruptButton = element('interrupt');
-const restartButton = element('restart');
 
-// What Emscripten's factory gives differs between its releases: the
-// module with a `ready` promise of itself (3.1.6), a promise of the module
-// (later releases, compiling asynchronously), or the module, ready (later
-// releases, compiling at once, as here).
-function instantiate(callbacks) {
-  const made = /** @type {any} */ (window).createTimerrechner(callbacks);
-  if (typeof made.then === 'function') return made;
-  return made.ready !== undefined ? made.ready : made;
-}
-
-// A turn of the event loop without the clamp of nested timeouts.
-const turns = new MessageChannel();
-let turnTaker = null;
-turns.port1.onmessage = () => turnTaker();
-function nextTurn(callback) {
-  turnTaker = callback;
-  turns.port2.postMessage(0);
-}
+// The calls back into parts built further down, connected at the end.
+/** @type {import('./forward.js').Forward<string | Uint8Array | null>} */
+const editing = createForward('the line being typed');
+const viewMoved = createForward('the view moved');
+const selectionChanged = createForward('the selection changed');
+const drawn = createForward('the screen drawn');
+/** @type {import('./forward.js').Forward<string>} */
+const programState = createForward("the program's state");
+/** @type {import('./forward.js').Forward<number>} */
+const lastRead = createForward('where the program last read');
+const inputCame = createForward('the input handed over');
+const lineEdited = createForward('the typed line edited');
 
 const store = createScreenStore({ keepBytes: KEEP_BYTES, chunkBytes: CHUNK_BYTES });
-
-// The screen grew: the search takes in what came, and it is drawn.
-function screenGrew() {
-  findBar.outputCame();
-  renderer.requestDraw();
-}
-
-// The echo of the typed lines is on the screen but not standard output.
-const line = createLineDiscipline({
-  echo: (bytes) => { store.append(bytes, true); screenGrew(); },
-  handedOver: () => runner.inputCame(),
-  edited: () => keyboard.showLine(),
-  later: (callback) => setTimeout(callback, 0),
-});
-
-// Once a person typed something for this program, closing or reloading
-// the page asks first: the session would be lost. What a script hands
-// over (window.timerrechner) does not count; a fresh program has nothing
-// typed yet.
-let typedByHand = false;
-window.addEventListener('beforeunload', (event) => {
-  if (!typedByHand) return;
-  event.preventDefault();
-  event.returnValue = 'Die Sitzung geht verloren.';
-});
-
-const runner = createRunner({
-  store, line, instantiate, nextTurn,
-  requestFrame: (callback) => requestAnimationFrame(callback),
-  visible: () => document.visibilityState === 'visible',
-  heldFrom: () => (viewport.following() ? null : viewport.topPosition()),
-  fresh: () => {
-    pointer.forget();
-    findBar.forget();
-    viewport.toEnd();
-    readerLog.forget();
-    typedByHand = false;
-    focusInput(keys);
-  },
-  state: (state, status) => {
-    const ended = state === 'ended' || state === 'failed';
-    readerLog.stateChanged(state);
-    notices.showState(state, status, runner.interrupted());
-    // An ended program has no input to end and nothing to interrupt: its
-    // place in the bar goes to starting again.
-    endButton.hidden = ended;
-    interruptButton.hidden = ended;
-    restartButton.hidden = !ended;
-    if (ended) restartButton.focus();
-    renderer.requestDraw();
-  },
-  wrote: screenGrew,
-  output: (bytes, lineEnds) => readerLog.hear(bytes, lineEnds),
-});
-
+const readerLog = createReaderLog({ log: element('said'), input: keys });
+const notices = createNotices({ stateText: element('state'), droppedText: element('dropped'), keepBytes: KEEP_BYTES });
+const stateButtons = createStateButtons({ end: element('end'), interrupt: element('interrupt'), restart: element('restart') });
+const leaving = createLeaveQuestion(window);
 const viewport = createViewport({
   store,
-  editing: () => (runner.alive() ? line.shownBytes() : null),
-  changed: () => { renderer.requestDraw(); runner.viewMoved(); },
+  editing: editing.call,
+  changed: viewMoved.call,
 });
-const selection = createSelection(store, () => renderer.requestDraw());
-const notices = createNotices({ stateText: element('state'), droppedText: element('dropped'), keepBytes: KEEP_BYTES });
+const selection = createSelection(store, selectionChanged.call);
 const renderer = createRenderer({
-  box, spacer: element('spacer'), rows: element('rows'), store, viewport, selection,
-  drawn: () => {
-    runner.drawn();
-    notices.showDropped(store.droppedLines(), viewport.topDropped(), runner.state() === 'held');
-    touch.drawn();
-  },
+  box, spacer: element('spacer'), rows: element('rows'), store, viewport, selection, drawn: drawn.call,
 });
-const readerLog = createReaderLog({ log: element('said'), input: keys });
 const findBar = createFindBar({
   store, viewport, renderer, focusKeys: () => focusInput(keys),
-  program: runner,
+  program: { state: programState.call, lastRead: lastRead.call },
   page: {
     bar: element('find'), text: element('find-text'), count: element('find-count'),
     error: element('find-error'), caseSwitch: element('find-case'), word: element('find-word'),
@@ -138,30 +85,81 @@ const touch = createTouch({
   box, store, selection, viewport, renderer, clipboard,
   page: { startHandle: element('handle-start'), endHandle: element('handle-end'), copy: element('touch-copy') },
 });
+
+// The screen grew: the search takes in what came, and it is drawn.
+function screenGrew() {
+  findBar.outputCame();
+  renderer.requestDraw();
+}
+
+// The echo of the typed lines is on the screen but not standard output.
+const line = createLineDiscipline({
+  echo: (bytes) => { store.append(bytes, true); screenGrew(); },
+  handedOver: inputCame.call,
+  edited: lineEdited.call,
+  later: (callback) => setTimeout(callback, 0),
+});
+const runner = createRunner({
+  store, line, now: () => performance.now(), nextTurn: createTurns(),
+  instantiate: (callbacks) => instantiate(page.createTimerrechner, callbacks),
+  requestFrame: (callback) => requestAnimationFrame(callback),
+  visible: () => document.visibilityState === 'visible',
+  heldFrom: () => (viewport.following() ? null : viewport.topPosition()),
+  // A fresh program: a clean screen, nothing found, selected or typed.
+  fresh: () => {
+    pointer.forget();
+    findBar.forget();
+    viewport.toEnd();
+    readerLog.forget();
+    leaving.forget();
+    focusInput(keys);
+  },
+  state: (state, status) => {
+    readerLog.stateChanged(state);
+    notices.showState(state, status, runner.interrupted());
+    stateButtons.show(state);
+    renderer.requestDraw();
+  },
+  wrote: screenGrew,
+  output: (bytes, lineEnds) => readerLog.hear(bytes, lineEnds),
+});
 const keyboard = createKeyboard({
   field: createInputField({ keys, box, line, selection, clipboard }),
   line, runner, viewport, selection, clipboard, findBar,
   requestDraw: () => renderer.requestDraw(),
-  byHand: () => { typedByHand = true; },
+  byHand: () => leaving.typedByHand(),
 });
 const saver = createSavePrint({ store, viewport, box });
 
+editing.to(() => (runner.alive() ? line.shownBytes() : null));
+viewMoved.to(() => { renderer.requestDraw(); runner.viewMoved(); });
+selectionChanged.to(() => renderer.requestDraw());
+drawn.to(() => {
+  runner.drawn();
+  notices.showDropped(store.droppedLines(), viewport.topDropped(), runner.state() === 'held');
+  touch.drawn();
+});
+programState.to(() => runner.state());
+lastRead.to(() => runner.lastRead());
+inputCame.to(() => runner.inputCame());
+lineEdited.to(() => keyboard.showLine());
+
 document.addEventListener('visibilitychange', () => {
-  if (document.visibilityState !== 'visible') runner.hidden();
+  if (document.visibilityState !== 'visible') runner.giveTurn();
 });
 // An exception that nothing caught, in the program or in the page's own
 // code, leaves the program stopped halfway: the page says so.
 window.addEventListener('error', (event) => runner.fault(event.error || event.message));
 window.addEventListener('unhandledrejection', (event) => runner.fault(event.reason));
 
-endButton.addEventListener('click', () => { keyboard.endInput(); keyboard.focus(); });
-interruptButton.addEventListener('click', () => runner.interrupt());
+element('end').addEventListener('click', () => { keyboard.endInput(); keyboard.focus(); });
+element('interrupt').addEventListener('click', () => runner.interrupt());
 element('save').addEventListener('click', () => { saver.save(); if (runner.alive()) keyboard.focus(); });
-restartButton.addEventListener('click', () => runner.start());
+element('restart').addEventListener('click', () => runner.start());
 
 // For tests and scripts: the console as a program would drive it. Input
 // is text, as typed, or bytes (a Uint8Array), as a pipe hands them over.
-/** @type {any} */ (window).timerrechner = Object.freeze({
+page.timerrechner = Object.freeze({
   input: (data) => keyboard.type(data),
   end: () => keyboard.endInput(),
   interrupt: () => runner.interrupt(),

@@ -2,10 +2,9 @@
 // The renderer: draws the rows the viewport has in sight into the page,
 // at the next frame, with the selection and the matches of a search
 // marked in them and the cursor after the line being typed; measures the
-// rows and columns that fit and gives them to the viewport; keeps the
-// scroll bar, which stands for the lines, each the same part of it, so
-// that its thumb reaches the first and the last line and every line
-// between at some place.
+// rows and columns that fit and gives them to the viewport; gives the
+// scroll bar (console/scroll_space.js) its height and its scrolls, and
+// the map of bytes and pixels (console/hit_map.js) the rows it drew.
 //
 //   const renderer = createRenderer({ box, spacer, rows, store, viewport, selection, drawn });
 //     drawn()                   called after each draw
@@ -19,25 +18,27 @@
 //   renderer.placeOf(position)  where the byte is drawn, { x, top, bottom }
 //                               (client pixels), or null when out of sight
 //   renderer.lineHeight()       a row's height in pixels
-import { offsetAtColumn, rowText } from '../console/row_layout.js';
+import { rowText } from '../console/row_layout.js';
+import { placeOf as placeInRows, positionAt as positionInRows } from '../console/hit_map.js';
+import { createScrollSpace } from '../console/scroll_space.js';
 import { marksIn as marksOfRow } from '../console/match_marks.js';
 
-// Browsers draw an element only so far down: Firefox nothing past about
-// 8.9 million pixels, others cap heights near 17.9 million. The scroll
-// space stays well below: past this the scroll bar gives each line less
-// than a row's height, and its thumb stands for the line at its part of
-// the way; the bar's arrows and its track still move the view by rows.
-// (With the rows above it, the page stays under 4 million pixels.)
-const MAX_SCROLL_PX = 3900000;
-
+/**
+ * @param {object} parts
+ * @param {HTMLElement} parts.box        the box that scrolls
+ * @param {HTMLElement} parts.spacer     its height is the scroll space's
+ * @param {HTMLElement} parts.rows       the rows drawn, sticky at the box's top
+ * @param {any} parts.store              the screen store (console/screen_store.js)
+ * @param {any} parts.viewport           console/viewport.js
+ * @param {any} parts.selection          console/selection.js
+ * @param {() => void} [parts.drawn]
+ */
 export function createRenderer(parts) {
   const { box, spacer, rows, store, viewport, selection, drawn: afterDraw } = parts;
 
+  const space = createScrollSpace(viewport);
   let marks = null;
   let current = null;
-  let ownScrollTop = -1;
-  let unit = 1;            // the scroll space's pixels a line
-  let scrollRest = 0;      // of a small scroll, the pixels not yet a row
   let drawPending = false;
   let shown = [];          // the rows drawn: { line, bytes, from, to }
   let shownKey = null;
@@ -63,6 +64,7 @@ export function createRenderer(parts) {
       rows: Math.max(1, Math.floor(box.clientHeight / lineHeight)),
     };
     viewport.setGeometry(geometry.columns, geometry.rows);
+    space.setRowHeight(lineHeight);
     shownKey = null;
   }
 
@@ -143,7 +145,9 @@ export function createRenderer(parts) {
 
   function draw() {
     if (!geometry) measure();
-    takeScroll();
+    // A scroll whose event has not come yet is taken first, so that the
+    // draw does not undo it.
+    space.take(box);
     drawPending = false;
     viewport.settle();
     const sight = viewport.sight();
@@ -158,65 +162,22 @@ export function createRenderer(parts) {
     showPieces(pieces, lastRow !== undefined && lastRow.typed && lastRow.to === lastRow.bytes.length);
 
     // The scroll bar: each line the same part of it.
-    const endIndex = sight.endIndex;
-    unit = endIndex > 0 ? Math.min(geometry.lineHeight, MAX_SCROLL_PX / endIndex) : geometry.lineHeight;
-    spacer.style.height = endIndex * unit + 'px';
-    // A place of the bar that already stands for the line is left as it
-    // is: the browser may be scrolling there smoothly. In a scaled space
-    // the arrows move by rows, not by the line at their place: the thumb
-    // is put back only once it is a screen away from its line.
-    // Nor is it left at an end of the bar the view is not at: from there
-    // the bar could not be moved on.
+    spacer.style.height = space.fit(sight.endIndex) + 'px';
     const following = viewport.following();
-    const index = following ? endIndex : sight.topIndex;
-    const near = unit < geometry.lineHeight && !following ? box.clientHeight : unit / 2;
-    const bottom = Math.floor(box.scrollHeight - box.clientHeight);
-    const wrongEnd = (!following && box.scrollTop >= bottom - 1) || (index > 0 && box.scrollTop < 1);
-    if (wrongEnd || Math.abs(box.scrollTop - index * unit) >= near) {
-      box.scrollTop = following ? bottom : Math.max(index > 0 ? 1 : 0, Math.min(index * unit, bottom - 2));
-      scrollRest = 0;
-    }
-    ownScrollTop = box.scrollTop;
+    space.place(box, following ? sight.endIndex : sight.topIndex, following);
     if (afterDraw) afterDraw();
   }
 
-  // The thumb dragged, the track clicked, the bar's arrows: to the line
-  // that stands at that part of the bar. A draw looks first, so that it
-  // does not undo a scroll whose event has not come yet.
-  // At the bottom of the bar the view follows the end, however far the
-  // end went on since the bar was drawn. In a scaled space a move of at
-  // most a screen (an arrow, the track) moves by rows.
-  function takeScroll() {
-    const moved = box.scrollTop - ownScrollTop;
-    if (Math.abs(moved) < 1) return false;
-    ownScrollTop = box.scrollTop;
-    if (box.scrollTop >= box.scrollHeight - box.clientHeight - 1) viewport.toEnd();
-    else if (unit < geometry.lineHeight && Math.abs(moved) <= box.clientHeight) {
-      scrollRest += moved;
-      const count = Math.trunc(scrollRest / geometry.lineHeight);
-      scrollRest -= count * geometry.lineHeight;
-      if (count !== 0) viewport.moveRows(count);
-    } else viewport.toLine(Math.round(box.scrollTop / unit));
-    return true;
-  }
-
-  box.addEventListener('scroll', () => { if (takeScroll()) requestDraw(); });
+  // The thumb dragged, the track clicked, the bar's arrows: the view goes
+  // where the bar says.
+  box.addEventListener('scroll', () => { if (space.take(box)) requestDraw(); });
   new ResizeObserver(() => { measure(); requestDraw(); }).observe(box);
   measure();
 
   function positionAt(x, y) {
     const area = rows.getBoundingClientRect();
     if (shown.length === 0) return store.totalBytes();
-    const rowNumber = Math.floor((y - area.top) / geometry.lineHeight);
-    if (rowNumber < 0) return shown[0].line[0] + shown[0].from;
-    if (rowNumber >= shown.length) {
-      const last = shown[shown.length - 1];
-      return Math.min(last.line[1], last.line[0] + last.to);
-    }
-    const row = shown[rowNumber];
-    const column = (x - area.left - geometry.paddingLeft) / geometry.charWidth;
-    const offset = offsetAtColumn(row.bytes, row.from, row.to, geometry.columns, column);
-    return Math.min(row.line[1], row.line[0] + offset);
+    return positionInRows(shown, geometry, x - area.left, y - area.top);
   }
 
   // The reverse of positionAt, for the selection's handles (touch.js).
@@ -224,18 +185,7 @@ export function createRenderer(parts) {
     if (!geometry) return null;
     const area = rows.getBoundingClientRect();
     const bottom = box.getBoundingClientRect().top + box.clientHeight;
-    for (let index = 0; index < shown.length; index += 1) {
-      const row = shown[index];
-      const base = row.line[0];
-      const last = row.to === row.bytes.length;
-      if (position < base + row.from || position > base + row.to ||
-          (position === base + row.to && !last)) continue;
-      const top = area.top + index * geometry.lineHeight;
-      if (top >= bottom) return null;
-      const column = rowText(row.bytes, row.from, position - base, 0, geometry.columns).column;
-      return { x: area.left + geometry.paddingLeft + column * geometry.charWidth, top, bottom: top + geometry.lineHeight };
-    }
-    return null;
+    return placeInRows(shown, geometry, position, area.left, area.top, bottom);
   }
 
   return Object.freeze({

@@ -1,14 +1,18 @@
+// @ts-check
 // Saving and printing: the output saved as a text file, and the view put
 // back where it was after printing.
 //
 //   const saver = createSavePrint({ store, viewport, box });
 //   saver.save()                downloads standard output, or the lines
 //                               shown while only the lines with a match are
+//                               (the find's filter), as a text file named
+//                               with the date and time
 import { selectedPieces } from '../console/selection.js';
 import { shownLines } from './clipboard.js';
 
 // A save is named with its date and time, by the local clock:
 // timerrechner-ausgabe-2026-12-21_06-15-42.txt.
+/** @param {Date} when */
 function saveName(when) {
   const two = (n) => String(n).padStart(2, '0');
   return 'timerrechner-ausgabe-' + when.getFullYear() + '-' + two(when.getMonth() + 1) + '-' +
@@ -16,6 +20,12 @@ function saveName(when) {
     two(when.getSeconds()) + '.txt';
 }
 
+/**
+ * @param {object} parts
+ * @param {any} parts.store        the screen store (console/screen_store.js)
+ * @param {any} parts.viewport     console/viewport.js
+ * @param {HTMLElement} parts.box  the box that scrolls
+ */
 export function createSavePrint({ store, viewport, box }) {
   function save() {
     const lines = shownLines(viewport);

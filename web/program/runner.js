@@ -1,19 +1,24 @@
+// @ts-check
 // The runner: runs the program (web_main.cpp) and gives it its turns. It
 // reads through pageRead, which waits for a line handed over by the line
 // discipline, and writes through pageWrite onto the screen store; after
 // TURN_MS of running (SHORT_TURN_MS once a frame is near), or once it has
 // written a quarter of the kept screen since the last draw, it waits for
-// its next turn. While the view is scrolled back, a write that would drop
-// a line in sight is held, as Scroll Lock holds a terminal: the program
-// waits (state "held") until the view lets it go (follows the end again,
-// or moves back far enough), or is interrupted. Each run is a fresh
-// program, as a new process: an instance of its own, whose callbacks are
-// dropped once another run began. The runner touches no page: what it
-// changes it reports through its callbacks.
+// its next turn. Its time is the clock it is given (now), its turns and
+// draws come when the scheduler it is given calls back (nextTurn,
+// requestFrame): it keeps no clock or timer of its own. While the view is
+// scrolled back, a write that would drop a line in sight is held, as
+// Scroll Lock holds a terminal: the program waits (state "held") until
+// the view lets it go (follows the end again, or moves back far enough),
+// or is interrupted. Each run is a fresh program, as a new process: an
+// instance of its own, whose callbacks are dropped once another run
+// began. The runner touches no page: what it changes it reports through
+// its callbacks.
 //
-//   const runner = createRunner({ store, line, instantiate, nextTurn, requestFrame,
+//   const runner = createRunner({ store, line, instantiate, now, nextTurn, requestFrame,
 //                                 visible, heldFrom, fresh, state, wrote, output });
 //     instantiate(callbacks)   the program's module, or a promise of it
+//     now()                    the time in milliseconds (performance.now)
 //     nextTurn(f)              calls f at the next turn of the event loop
 //     requestFrame(f)          calls f at the next draw
 //     visible()                whether the page is in sight (and drawn)
@@ -32,9 +37,12 @@
 //   runner.fault(error)        an error nothing caught: the program stops
 //   runner.inputCame()         the line discipline handed input over
 //   runner.drawn()             the screen was drawn
-//   runner.hidden()            the page went out of sight
+//   runner.giveTurn()          the program's turn now, if it waits for one
+//                              and no write is held: for a page gone out
+//                              of sight, where no frame comes
 //   runner.viewMoved()         the view moved: a held write may go on
 //   runner.alive(), runner.state(), runner.exitStatus()
+//   runner.interrupted()       whether the run ended by Ctrl-C
 //   runner.lastRead()          where the screen ended when the program asked
 //                              for the input it took last (0 before any)
 
@@ -47,8 +55,37 @@ const FRAME_MS = 12;
 const SHORT_TURN_MS = 4;
 const INTERRUPT_STATUS = 130;   // what a shell reports after Ctrl-C
 
+/**
+ * @typedef {object} ModuleCallbacks   what the program's module calls
+ * @property {(at: number, size: number) => number | Promise<number>} pageRead
+ * @property {(stream: number, at: number, size: number) => number} pageWrite
+ * @property {() => Promise<void>} pageYield
+ */
+
+/**
+ * @typedef {object} ProgramModule   the program's module, once it is ready
+ * @property {Uint8Array} HEAPU8
+ * @property {(name: string, returns: string, types: string[], args: unknown[], options: { async: boolean }) =>
+ *   Promise<number | null>} ccall
+ */
+
+/**
+ * @param {object} parts
+ * @param {any} parts.store             the screen store (console/screen_store.js)
+ * @param {any} parts.line              the line discipline (console/line_discipline.js)
+ * @param {(callbacks: ModuleCallbacks) => ProgramModule | Promise<ProgramModule>} parts.instantiate
+ * @param {() => number} parts.now
+ * @param {(callback: () => void) => void} parts.nextTurn
+ * @param {(callback: () => void) => void} parts.requestFrame
+ * @param {() => boolean} parts.visible
+ * @param {() => (number | null)} [parts.heldFrom]
+ * @param {() => void} parts.fresh
+ * @param {(state: string, status: number | null) => void} parts.state
+ * @param {() => void} parts.wrote
+ * @param {(bytes: Uint8Array, lineEnds: number) => void} parts.output
+ */
 export function createRunner(parts) {
-  const { store, line, instantiate, nextTurn, requestFrame, visible } = parts;
+  const { store, line, instantiate, now, nextTurn, requestFrame, visible } = parts;
   // The most the program writes between two draws of a page in sight: a
   // slow machine draws seldom, and the lines of a scrolled-back view are
   // then still seen, held, a few draws before they are dropped.
@@ -104,7 +141,7 @@ export function createRunner(parts) {
     const { at, size, resolve } = reader;
     reader = null;
     setState('running');
-    lastTurn = performance.now();
+    lastTurn = now();
     resolve(takeInput(at, size));
   }
 
@@ -125,9 +162,9 @@ export function createRunner(parts) {
     }
     append(stream, bytes);
     writtenSinceDraw += size;
-    const now = performance.now();
-    const turn = now - lastDraw >= FRAME_MS ? SHORT_TURN_MS : TURN_MS;
-    return now - lastTurn >= turn || aheadOfDraw() ? 1 : 0;
+    const time = now();
+    const turn = time - lastDraw >= FRAME_MS ? SHORT_TURN_MS : TURN_MS;
+    return time - lastTurn >= turn || aheadOfDraw() ? 1 : 0;
   }
 
   function append(stream, bytes) {
@@ -170,7 +207,7 @@ export function createRunner(parts) {
     const resume = turnWaiter;
     turnWaiter = null;
     if (resume) {
-      lastTurn = performance.now();
+      lastTurn = now();
       resume();
     }
   }
@@ -195,7 +232,7 @@ export function createRunner(parts) {
       if (thisRun !== run) return null;
       started = true;
       heap = () => module.HEAPU8;
-      lastTurn = performance.now();
+      lastTurn = now();
       return module.ccall('timerrechner_run', 'number', [], [], { async: true });
     }).then((exitStatus) => {
       if (thisRun !== run || exitStatus === null) return;
@@ -233,8 +270,8 @@ export function createRunner(parts) {
     interrupt,
     fault: (error) => { if (alive()) fail(faultReason(error), error); },
     inputCame,
-    drawn: () => { writtenSinceDraw = 0; lastDraw = performance.now(); },
-    hidden: giveTurn,
+    drawn: () => { writtenSinceDraw = 0; lastDraw = now(); },
+    giveTurn,
     viewMoved,
     alive,
     state: () => state,
