@@ -19,7 +19,7 @@
 //   renderer.placeOf(position)  where the byte is drawn, { x, top, bottom }
 //                               (client pixels), or null when out of sight
 //   renderer.lineHeight()       a row's height in pixels
-import { offsetAtColumn, rowText } from '../console/row_layout.js';
+import { offsetAtColumn, rowCells, rowText } from '../console/row_layout.js';
 import { marksIn as marksOfRow } from '../console/match_marks.js';
 
 // Browsers draw an element only so far down: Firefox nothing past about
@@ -97,14 +97,16 @@ export function createRenderer(parts) {
       const start = order[k];
       const end = order[k + 1];
       if (start >= end) continue;
-      const piece = rowText(bytes, start, end, column, geometry.columns);
+      const piece = rowCells(bytes, start, end, column, geometry.columns);
       column = piece.column;
       while (mark < found.length && found[mark][1] <= base + start) mark += 1;
       let name = mark < found.length && found[mark][0] <= base + start ? found[mark][2] : '';
       if (base + start >= selectedStart && base + start < selectedEnd) {
         name = name ? name + ' selected' : 'selected';
       }
-      pieces.push([piece.text, name]);
+      // A wide character in a cell of two columns, a character shown by
+      // its code in a style of its own (row_layout.js).
+      for (const [text, kind] of piece.runs) pieces.push([text, kind === '' ? name : name ? name + ' ' + kind : kind]);
     }
     // A selected line end shows as a selected blank at the end of its row
     // (drawn by the style, so that it is no text of the row).
