@@ -37,6 +37,16 @@ def entries(path):
                 yield first, last, found.group(3)
 
 
+def base36(number):
+    digits = "0123456789abcdefghijklmnopqrstuvwxyz"
+    text = ""
+    while True:
+        number, digit = divmod(number, 36)
+        text = digits[digit] + text
+        if number == 0:
+            return text
+
+
 def version(path):
     with open(path, encoding="utf-8") as source:
         first = source.readline()
@@ -74,20 +84,34 @@ def main():
         else:
             ranges.append([code, code, width])
 
+    # Each range as its columns, then how far it starts after the one
+    # before ends and how long it is, both in base 36: "0lc.33".
+    pieces = []
+    previous_end = -1
+    for first, last, width in ranges:
+        pieces.append("%d%s.%s" % (width, base36(first - previous_end - 1), base36(last - first)))
+        previous_end = last
     rows = []
-    for k in range(0, len(ranges), 4):
-        rows.append("  " + " ".join("0x%X, 0x%X, %d," % tuple(r) for r in ranges[k:k + 4]))
+    line = ""
+    for piece in pieces:
+        if len(line) + len(piece) + 1 > 72:
+            rows.append("  '" + line + "' +")
+            line = ""
+        line += piece + " "
+    rows.append("  '" + line.rstrip() + "'")
     text = (
         "// @ts-check\n"
         "// Written by tools/make-cell-widths.py from Unicode %s (Debian's\n"
         "// unicode-data): do not edit. The characters that take two columns or\n"
-        "// none, as ranges in order: first, last, columns (2: East_Asian_Width W\n"
-        "// or F, or Emoji_Presentation; 0: general category Mn or Me). Every\n"
-        "// other character takes one.\n"
+        "// none, as ranges in order (2: East_Asian_Width W or F, or\n"
+        "// Emoji_Presentation; 0: general category Mn or Me); every other\n"
+        "// character takes one. Each range is written as its columns, then, in\n"
+        "// base 36, the code points between the range before and its first, a\n"
+        "// dot, and its last less its first: 0lc.33 is U+0300-036F, none.\n"
         "//\n"
-        "//   CELL_WIDTH_RANGES   an Int32Array of %d ranges, three numbers each\n"
+        "//   CELL_WIDTH_RANGES   the %d ranges, separated by blanks\n"
         "\n"
-        "export const CELL_WIDTH_RANGES = Int32Array.from([\n%s\n]);\n"
+        "export const CELL_WIDTH_RANGES =\n%s;\n"
     ) % (version(east_asian), len(ranges), "\n".join(rows))
     with open(OUTPUT, "w", encoding="utf-8") as out:
         out.write(text)

@@ -23,9 +23,24 @@ import { CELL_WIDTH_RANGES } from './cell_width_table.js';
 
 export const CODE_FORM_COLUMNS = 8;
 
+// The table's ranges as numbers, three for each: first, last, columns.
+const RANGES = (() => {
+  const written = CELL_WIDTH_RANGES.split(' ');
+  const ranges = new Int32Array(3 * written.length);
+  let end = -1;
+  written.forEach((range, k) => {
+    const dot = range.indexOf('.');
+    const first = end + 1 + parseInt(range.slice(1, dot), 36);
+    end = first + parseInt(range.slice(dot + 1), 36);
+    ranges[3 * k] = first;
+    ranges[3 * k + 1] = end;
+    ranges[3 * k + 2] = range.charCodeAt(0) - 48;
+  });
+  return ranges;
+})();
 // The first code point the table has anything for.
-const FIRST_IN_TABLE = CELL_WIDTH_RANGES[0];
-const RANGE_COUNT = CELL_WIDTH_RANGES.length / 3;
+const FIRST_IN_TABLE = RANGES[0];
+const RANGE_COUNT = RANGES.length / 3;
 
 /**
  * @param {number} code
@@ -52,9 +67,9 @@ export function cellColumns(code) {
   while (low <= high) {
     const middle = (low + high) >> 1;
     const at = middle * 3;
-    if (code < CELL_WIDTH_RANGES[at]) high = middle - 1;
-    else if (code > CELL_WIDTH_RANGES[at + 1]) low = middle + 1;
-    else return CELL_WIDTH_RANGES[at + 2];
+    if (code < RANGES[at]) high = middle - 1;
+    else if (code > RANGES[at + 1]) low = middle + 1;
+    else return RANGES[at + 2];
   }
   return 1;
 }
