@@ -132,14 +132,15 @@ test('controls and the characters that hide or reorder text are shown by their c
   }
 });
 
-test('a row as drawn: wide cells and codes in runs of their own, the columns as laid out', () => {
-  const bytes = encoder.encode('a\u202eb日本\tc\u0301');
+test('a row as drawn: ASCII as text, every other cell and each code in a run of its own', () => {
+  const bytes = encoder.encode('a\u202eb日本\tc\u0301äö\u05d0x');
   const { runs, column } = rowCells(bytes, 0, bytes.length, 0, 80);
   assert.deepEqual(runs, [
-    ['a', ''], ['<U+202E>', 'code'], ['b', ''], ['日', 'wide'], ['本', 'wide'], ['  c\u0301', ''],
+    ['a', ''], ['<U+202E>', 'code'], ['b', ''], ['日', 'wide'], ['本', 'wide'], ['  ', ''], ['c\u0301', 'cell'],
+    ['ä', 'cell'], ['ö', 'cell'], ['\u05d0', 'cell'], ['x', ''],
   ]);
-  // a 1, the code 8, b 1, two wide 4: 14, the tab to 16, c 17.
-  assert.equal(column, 17);
+  // a 1, the code 8, b 1, two wide 4: 14, the tab to 16, c 17, ä ö א x 21.
+  assert.equal(column, 21);
   // Plain ASCII is one run, the text as it is.
   const plain = encoder.encode('f_Toggle=,1000,');
   assert.deepEqual(rowCells(plain, 0, plain.length, 3, 80), { runs: [['f_Toggle=,1000,', '']], column: 18 });

@@ -52,11 +52,11 @@ DRAWN = r"""
     rows.appendChild(probe);
     const cell = probe.getBoundingClientRect().width / 64;
     probe.remove();
-    const wide = Array.from(rows.querySelectorAll('.wide'), (span) => {
+    const boxes = (name) => Array.from(rows.querySelectorAll(name), (span) => {
       const box = span.getBoundingClientRect();
       return [span.textContent, box.left, box.top, box.width, box.height];
     });
-    return { found, wide, left: area.left + parseFloat(style.paddingLeft), top: area.top, cell,
+    return { found, wide: boxes('.wide'), cells: boxes('.cell'), left: area.left + parseFloat(style.paddingLeft), top: area.top, cell,
              row: parseFloat(style.lineHeight), text: rows.textContent };
 """
 
@@ -159,6 +159,26 @@ def test_a_wide_character_takes_two_cells(fresh):
         assert abs(top - row_top) < 0.5 and height <= page["row"] + 0.5, \
             f"{text} drawn from {top:.1f} px, {height:.1f} high, in the row from {row_top:.1f} px"
     assert abs(y[1] - (x[1] + 5 * cell)) < 1.5, f"y at {(y[1] - x[1]) / cell:.2f} cells after x, 5 expected"
+
+
+def test_every_character_keeps_to_the_grid_whatever_font_draws_it(fresh):
+    # Hebrew and Arabic (in the order typed: a grid has no right to left),
+    # Latin, Greek, a broken sequence's U+FFFD: one cell each.
+    typed = "A\u05d0\u05d1\u05d2 \u0645\u0631\u062d\u0628\u0627 \u00e4\u00df\u03a9\ufffde\u0301z"
+    fresh.press(typed)
+    page = drawn(fresh)
+    cell = page["cell"]
+    row = last_row(page)
+    a = [character for character in row if character[0] == "A"][-1]
+    z = [character for character in row if character[0] == "z"][-1]
+    cells = page["cells"][-14:]
+    assert [box[0] for box in cells] == list("\u05d0\u05d1\u05d2\u0645\u0631\u062d\u0628\u0627\u00e4\u00df\u03a9\ufffd") \
+        + ["e\u0301"], f"the cells drawn: {[box[0] for box in cells]}"
+    columns = [1, 2, 3, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15]
+    for (text, left, top, width, height), column in zip(cells, columns):
+        assert abs(left - (a[1] + column * cell)) < 1 and abs(width - cell) < 0.5, \
+            f"{text!r} drawn {(left - a[1]) / cell:.2f} cells after A, {width:.1f} px wide; {column} cells, {cell:.1f} px"
+    assert abs(z[1] - (a[1] + 16 * cell)) < 1, f"z drawn {(z[1] - a[1]) / cell:.2f} cells after A, 16 expected"
 
 
 def test_a_line_of_wide_characters_wraps_where_the_rows_break(fresh):

@@ -30,10 +30,16 @@
 //                                     a piece of a row as drawn, starting
 //                                     at `column`: { runs, column after
 //                                     it }, each run [text, kind]: kind ''
-//                                     for text of a column a character
-//                                     (tabs as blanks), 'wide' for one
-//                                     wide character's cell, 'code' for
-//                                     one character shown by its code
+//                                     for ASCII text, a column a character
+//                                     (tabs as blanks), 'cell' for one
+//                                     cell of one column of anything else
+//                                     (a character beyond ASCII, or one
+//                                     with marks), 'wide' for one wide
+//                                     character's cell, 'code' for one
+//                                     character shown by its code: drawn
+//                                     each in a box of its columns, the
+//                                     cells keep to the grid whatever
+//                                     font draws them
 //   rowText(bytes, from, end, column, columns)
 //                                     the same as one text: { text,
 //                                     column after it }
@@ -177,7 +183,7 @@ export function rowCells(bytes, from, end, column, columns) {
     const width = cellAt(bytes, at, end, column, columns);
     const kind = cellKind;
     const next = at + cellBytes;
-    if (kind === PLAIN) {
+    if (kind === PLAIN && cellBytes === 1) {
       at = next;
       column += width;
       continue;
@@ -187,12 +193,15 @@ export function rowCells(bytes, from, end, column, columns) {
     if (kind === TAB) {
       plain += ' '.repeat(width);
       pending = next;
-    } else if (kind === LONE_MARK) {
-      plain += '\u00a0';
     } else {
       flush();
-      const marks = next > at + 1 ? decode(bytes.subarray(at + characterLength(bytes, at, end), next)) : '';
-      runs.push(kind === WIDE ? [decode(bytes.subarray(at, next)), 'wide'] : [codeForm(cellCode) + marks, 'code']);
+      if (kind === CODE) {
+        const marks = decode(bytes.subarray(at + (cellCode < 0x80 ? 1 : characterLength(bytes, at, end)), next));
+        runs.push([codeForm(cellCode) + marks, 'code']);
+      } else {
+        const text = decode(bytes.subarray(at, next));
+        runs.push([kind === LONE_MARK ? '\u00a0' + text : text, kind === WIDE ? 'wide' : 'cell']);
+      }
       pending = next;
     }
     at = next;
