@@ -161,3 +161,10 @@ test('a cell is one target for the pointer, however wide it is', () => {
     assert.notEqual(offsetAtColumn(bytes, 0, bytes.length, 80, column), 8, `column ${column}`);
   }
 });
+
+test('a piece cut between a character and its mark: the mark is text of no column', () => {
+  const bytes = encoder.encode('e\u0301x');
+  assert.deepEqual(rowCells(bytes, 0, 1, 0, 80), { runs: [['e', '']], column: 1 });
+  assert.deepEqual(rowCells(bytes, 1, 3, 1, 80), { runs: [['\u0301', '']], column: 1 });
+  assert.deepEqual(rowCells(bytes, 3, 4, 1, 80), { runs: [['x', '']], column: 2 });
+});

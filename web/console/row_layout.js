@@ -183,7 +183,9 @@ export function rowCells(bytes, from, end, column, columns) {
     const width = cellAt(bytes, at, end, column, columns);
     const kind = cellKind;
     const next = at + cellBytes;
-    if (kind === PLAIN && cellBytes === 1) {
+    // ASCII, and a mark alone (a piece cut between a character and its
+    // marks), are text.
+    if (kind === PLAIN && (cellBytes === 1 || width === 0)) {
       at = next;
       column += width;
       continue;

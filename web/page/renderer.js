@@ -104,8 +104,8 @@ export function createRenderer(parts) {
       if (base + start >= selectedStart && base + start < selectedEnd) {
         name = name ? name + ' selected' : 'selected';
       }
-      // A wide character in a cell of two columns, a character shown by
-      // its code in a style of its own (row_layout.js).
+      // Each cell beyond ASCII in a box of its columns, a character shown
+      // by its code in a style of its own (row_layout.js).
       for (const [text, kind] of piece.runs) pieces.push([text, kind === '' ? name : name ? name + ' ' + kind : kind]);
     }
     // A selected line end shows as a selected blank at the end of its row
