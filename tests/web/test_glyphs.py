@@ -159,6 +159,8 @@ def test_a_wide_character_takes_two_cells(fresh):
         assert abs(top - row_top) < 0.5 and height <= page["row"] + 0.5, \
             f"{text} drawn from {top:.1f} px, {height:.1f} high, in the row from {row_top:.1f} px"
     assert abs(y[1] - (x[1] + 5 * cell)) < 1.5, f"y at {(y[1] - x[1]) / cell:.2f} cells after x, 5 expected"
+    cursor = [character for character in page["found"] if character[5] == "cursor"][-1]
+    assert abs(cursor[1] - (x[1] + 6 * cell)) < 1.5, f"the cursor {(cursor[1] - x[1]) / cell:.2f} cells after x, 6 expected"
 
 
 def test_every_character_keeps_to_the_grid_whatever_font_draws_it(fresh):
