@@ -141,6 +141,10 @@ test('a row as drawn: ASCII as text, every other cell and each code in a run of 
   ]);
   // a 1, the code 8, b 1, two wide 4: 14, the tab to 16, c 17, ä ö א x 21.
   assert.equal(column, 21);
+  // A broken sequence's U+FFFD is a cell as well.
+  const broken = Uint8Array.from([0x61, 0x80, 0xe2, 0x82, 0x62]);
+  assert.deepEqual(rowCells(broken, 0, broken.length, 0, 80).runs,
+    [['a', ''], ['\ufffd', 'cell'], ['\ufffd', 'cell'], ['b', '']]);
   // Plain ASCII is one run, the text as it is.
   const plain = encoder.encode('f_Toggle=,1000,');
   assert.deepEqual(rowCells(plain, 0, plain.length, 3, 80), { runs: [['f_Toggle=,1000,', '']], column: 18 });

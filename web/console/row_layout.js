@@ -185,7 +185,7 @@ export function rowCells(bytes, from, end, column, columns) {
     const next = at + cellBytes;
     // ASCII, and a mark alone (a piece cut between a character and its
     // marks), are text.
-    if (kind === PLAIN && (cellBytes === 1 || width === 0)) {
+    if (kind === PLAIN && ((cellBytes === 1 && bytes[at] < 0x80) || width === 0)) {
       at = next;
       column += width;
       continue;
