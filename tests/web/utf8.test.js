@@ -8,7 +8,7 @@
 // sequences apart.
 import test from 'node:test';
 import assert from 'node:assert/strict';
-import { characterCount, characterLength, characterStartBefore, decodeWithOffsets } from '../../web/console/utf8.js';
+import { characterCode, characterCount, characterLength, characterStartBefore, decodeWithOffsets } from '../../web/console/utf8.js';
 import { rowEnd, rowText } from '../../web/console/row_layout.js';
 import { createScreenStore } from '../../web/console/screen_store.js';
 import { createSearch } from '../../web/console/search.js';
@@ -62,6 +62,8 @@ test('the rule: each broken sequence one character, as TextDecoder reads it', ()
     const bytes = Uint8Array.from(list);
     const chars = characters(bytes, lengths);
     assert.deepEqual(chars.map(({ from }) => characterLength(bytes, from, bytes.length)), lengths, what);
+    assert.deepEqual(chars.map(({ from, to }) => String.fromCodePoint(characterCode(bytes, from, to - from))),
+      chars.map((c) => c.text), `${what}: the code points`);
     const back = [];
     for (let end = bytes.length; end > 0; end = characterStartBefore(bytes, end, 0)) back.unshift(end);
     assert.deepEqual(back, chars.map(({ to }) => to), `${what}: back from the end`);
@@ -72,7 +74,7 @@ test('the rule: each broken sequence one character, as TextDecoder reads it', ()
   }
 });
 
-test('on screen: a character a column, a row cut between characters', () => {
+test('on screen: a broken sequence a column, a row cut between characters', () => {
   for (const [what, list, lengths] of CASES) {
     const bytes = Uint8Array.from(list);
     const chars = characters(bytes, lengths);
@@ -82,7 +84,8 @@ test('on screen: a character a column, a row cut between characters', () => {
     assert.deepEqual(rows, chars.map(({ from }) => from), what);
     const { text, column } = rowText(bytes, 0, bytes.length, 0, 80);
     assert.equal(text, chars.map((c) => c.text).join(''), what);
-    assert.equal(column, chars.length, what);
+    // A column a character, but two for the one wide character, 😀.
+    assert.equal(column, chars.length + chars.filter((c) => c.text === '😀').length, what);
   }
   // Ten lone continuation bytes at four columns: rows of four, four and two.
   const lone = new Uint8Array(10).fill(0x80);

@@ -20,6 +20,9 @@
 //                                     character's start: the byte to erase
 //                                     back to
 //   characterCount(bytes, from, end)  the characters of [from, end)
+//   characterCode(bytes, at, length)  the code point of the character of
+//                                     `length` bytes (characterLength's)
+//                                     at `at`: U+FFFD for a broken one
 //   decodeWithOffsets(bytes, from, end)
 //                                     [from, end) as a string, as TextDecoder
 //                                     gives it, and the byte offset (from
@@ -101,6 +104,21 @@ export function characterCount(bytes, from, end) {
   return count;
 }
 
+/**
+ * @param {Uint8Array} bytes
+ * @param {number} at
+ * @param {number} length
+ * @returns {number}
+ */
+export function characterCode(bytes, at, length) {
+  const lead = bytes[at];
+  if (length === 1) return lead < 0x80 ? lead : 0xfffd;
+  if (length !== sequenceBytes(lead)) return 0xfffd;
+  let code = lead & (0xff >> (length + 1));
+  for (let k = 1; k < length; k += 1) code = (code << 6) | (bytes[at + k] & 0x3f);
+  return code;
+}
+
 // Code units gathered before they are made a string, a piece at a time
 // (String.fromCharCode takes its arguments from the stack).
 const STRING_PIECE = 8192;
@@ -116,13 +134,7 @@ export function decodeWithOffsets(bytes, from, end) {
   const offsets = [];
   for (let at = from; at < end;) {
     const length = characterLength(bytes, at, end);
-    const lead = bytes[at];
-    let code = 0xfffd;
-    if (length === 1 && lead < 0x80) code = lead;
-    else if (length === sequenceBytes(lead) && length > 1) {
-      code = lead & (0xff >> (length + 1));
-      for (let k = 1; k < length; k += 1) code = (code << 6) | (bytes[at + k] & 0x3f);
-    }
+    let code = characterCode(bytes, at, length);
     if (code > 0xffff) {
       code -= 0x10000;
       codes.push(0xd800 + (code >> 10), 0xdc00 + (code & 0x3ff));

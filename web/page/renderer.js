@@ -18,7 +18,7 @@
 //   renderer.placeOf(position)  where the byte is drawn, { x, top, bottom }
 //                               (client pixels), or null when out of sight
 //   renderer.lineHeight()       a row's height in pixels
-import { rowText } from '../console/row_layout.js';
+import { rowCells } from '../console/row_layout.js';
 import { placeOf as placeInRows, positionAt as positionInRows } from '../console/hit_map.js';
 import { createScrollSpace } from '../console/scroll_space.js';
 import { marksIn as marksOfRow } from '../console/match_marks.js';
@@ -99,14 +99,16 @@ export function createRenderer(parts) {
       const start = order[k];
       const end = order[k + 1];
       if (start >= end) continue;
-      const piece = rowText(bytes, start, end, column, geometry.columns);
+      const piece = rowCells(bytes, start, end, column, geometry.columns);
       column = piece.column;
       while (mark < found.length && found[mark][1] <= base + start) mark += 1;
       let name = mark < found.length && found[mark][0] <= base + start ? found[mark][2] : '';
       if (base + start >= selectedStart && base + start < selectedEnd) {
         name = name ? name + ' selected' : 'selected';
       }
-      pieces.push([piece.text, name]);
+      // Each cell beyond ASCII in a box of its columns, a character shown
+      // by its code in a style of its own (row_layout.js).
+      for (const [text, kind] of piece.runs) pieces.push([text, kind === '' ? name : name ? name + ' ' + kind : kind]);
     }
     // A selected line end shows as a selected blank at the end of its row
     // (drawn by the style, so that it is no text of the row).
