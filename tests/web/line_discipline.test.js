@@ -59,6 +59,7 @@ function typeKeys(line, text) {
 }
 
 // [what, keys and text (a string is typed key by key), read, ended, echo]
+/** @type {[string, string[], string, boolean, string][]} */
 const CASES = [
   ['Enter hands the line over', ['5000', 'Enter'], '5000\n', false, '5000\n'],
   ['Backspace takes a whole character', ['aä', 'Backspace', 'Enter'], 'a\n', false, 'a\n'],
@@ -110,6 +111,7 @@ function withCursor(line) {
 }
 
 // [what, keys, the line with its cursor, what the program read]
+/** @type {[string, string[], string, string][]} */
 const EDITING = [
   ['Left, Left and a digit insert it before the last two', ['10000', 'ArrowLeft', 'ArrowLeft', '5'], '1005|00', ''],
   ['Enter hands over the whole line, wherever the cursor is', ['10000', 'ArrowLeft', 'ArrowLeft', '5', 'Enter'],
@@ -235,11 +237,13 @@ test('a long paste is handed over a piece at a turn, and what is typed meanwhile
   line.type('typed');
   press(line, 'Backspace', 'Enter', 'Ctrl-d');
   assert.equal(readAll().text, '', 'what was typed waits for the paste');
-  for (const [text, ended, what] of [
+  /** @type {[string, boolean, string][]} */
+  const pieces = [
     ['y\n', false, 'the second piece'],
     ['y'.repeat(PASTE_PIECE - 3) + '😀z\n', false, 'the rest of the paste'],
     ['endtype\n', true, 'what was typed after it'],
-  ]) {
+  ];
+  for (const [text, ended, what] of pieces) {
     assert.equal(turns.length, 1, what + ': a turn asked for');
     turns.shift()();
     assert.deepEqual(readAll(), { text, ended }, what);
@@ -252,6 +256,7 @@ test('the page is told of the typed line once a call or a piece of a paste, not 
   const turns = [];
   const { line, told, edits } = discipline(turns);
   const piece = 'x'.repeat(PASTE_PIECE);
+  /** @type {[() => void, string, number][]} */
   const steps = [
     // what is done, the line then told, the count of calls of edited()
     [() => line.type('abc'), 'abc', 1],

@@ -12,6 +12,8 @@ import { createRunner } from '../program/runner.js';
 import { createClipboard } from './clipboard.js';
 import { CHUNK_BYTES, KEEP_BYTES } from './config.js';
 import { createFindBar } from './find_bar.js';
+import { createHelp } from './help.js';
+import { createLineHistory } from '../console/line_history.js';
 import { createInputField } from './input_field.js';
 import { createKeyboard, focusInput } from './keyboard.js';
 import { createNotices } from './notices.js';
@@ -58,9 +60,13 @@ function screenGrew() {
 // The echo of the typed lines is on the screen but not standard output.
 const line = createLineDiscipline({
   echo: (bytes) => { store.append(bytes, true); screenGrew(); },
-  handedOver: () => runner.inputCame(),
+  handedOver: () => { runner.inputCame(); help.answered(); },
   edited: () => keyboard.showLine(),
   later: (callback) => setTimeout(callback, 0),
+  history: createLineHistory(),
+});
+const help = createHelp({
+  panel: element('help'), opener: element('help-open'), closer: element('help-close'), hint: element('hint'), keys,
 });
 
 // Once a person typed something for this program, closing or reloading
@@ -112,6 +118,7 @@ const selection = createSelection(store, () => renderer.requestDraw());
 const notices = createNotices({ stateText: element('state'), droppedText: element('dropped'), keepBytes: KEEP_BYTES });
 const renderer = createRenderer({
   box, spacer: element('spacer'), rows: element('rows'), store, viewport, selection,
+  cursor: () => line.cursor().shown,
   drawn: () => {
     runner.drawn();
     notices.showDropped(store.droppedLines(), viewport.topDropped(), runner.state() === 'held');

@@ -1,14 +1,16 @@
 // @ts-check
 // The renderer: draws the rows the viewport has in sight into the page,
 // at the next frame, with the selection and the matches of a search
-// marked in them and the cursor after the line being typed; measures the
+// marked in them and the cursor at its place in the line being typed; measures the
 // rows and columns that fit and gives them to the viewport; keeps the
 // scroll bar, which stands for the lines, each the same part of it, so
 // that its thumb reaches the first and the last line and every line
 // between at some place.
 //
-//   const renderer = createRenderer({ box, spacer, rows, store, viewport, selection, drawn });
+//   const renderer = createRenderer({ box, spacer, rows, store, viewport, selection, drawn, cursor });
 //     drawn()                   called after each draw
+//     cursor()                  the cursor's place in the line being typed
+//                               as shown (bytes before it; optional: its end)
 //   renderer.requestDraw()      draws at the next frame
 //   renderer.draw()             draws now
 //   renderer.setMarks(search, current)
@@ -20,6 +22,7 @@
 //                               (client pixels), or null when out of sight
 //   renderer.lineHeight()       a row's height in pixels
 import { offsetAtColumn, rowText } from '../console/row_layout.js';
+import { characterLength } from '../console/utf8.js';
 import { marksIn as marksOfRow } from '../console/match_marks.js';
 
 // Browsers draw an element only so far down: Firefox nothing past about
@@ -76,10 +79,12 @@ export function createRenderer(parts) {
   const marksIn = (from, to) => marksOfRow(marks, current, from, to);
 
   // A row's pieces: [text, class name] with the selection over the matches.
-  function rowPieces(row, selectedStart, selectedEnd) {
+  function rowPieces(row, selectedStart, selectedEnd, cursorAt = -1) {
     const { line, bytes, from, to } = row;
     const base = line[0];
     const cuts = new Set([from, to]);
+    const cursorEnd = cursorAt >= from && cursorAt < to ? cursorAt + characterLength(bytes, cursorAt, to) : -1;
+    if (cursorEnd !== -1) cuts.add(cursorAt).add(cursorEnd);
     const found = marksIn(base + from, base + to);
     for (const [start, end] of found) {
       cuts.add(Math.max(from, start - base));
@@ -104,6 +109,7 @@ export function createRenderer(parts) {
       if (base + start >= selectedStart && base + start < selectedEnd) {
         name = name ? name + ' selected' : 'selected';
       }
+      if (start === cursorAt && cursorEnd !== -1) name = name ? name + ' cursor' : 'cursor';
       pieces.push([piece.text, name]);
     }
     // A selected line end shows as a selected blank at the end of its row
@@ -150,12 +156,16 @@ export function createRenderer(parts) {
     shown = sight.rows;
     const [selectedStart, selectedEnd] = selection.range();
     const pieces = [];
+    let cursorAtEnd = false;
     for (let index = 0; index < shown.length; index += 1) {
       if (index > 0) pieces.push(['\n', '']);
-      for (const piece of rowPieces(shown[index], selectedStart, selectedEnd)) pieces.push(piece);
+      const row = shown[index];
+      // The cursor's offset in the row's line: the line being typed follows what is kept.
+      const cursorAt = !row.typed ? -1 : parts.cursor ? store.totalBytes() - row.line[0] + parts.cursor() : row.bytes.length;
+      if (cursorAt === row.bytes.length && row.to === cursorAt && index === shown.length - 1) cursorAtEnd = true;
+      for (const piece of rowPieces(row, selectedStart, selectedEnd, cursorAt)) pieces.push(piece);
     }
-    const lastRow = shown[shown.length - 1];
-    showPieces(pieces, lastRow !== undefined && lastRow.typed && lastRow.to === lastRow.bytes.length);
+    showPieces(pieces, cursorAtEnd);
 
     // The scroll bar: each line the same part of it.
     const endIndex = sight.endIndex;
