@@ -141,7 +141,7 @@ const EDITING = [
   ['Down without Up does nothing', ['n', 'Enter', 'x', 'ArrowDown'], 'x|', 'n\n'],
   ['a recalled line edited and handed over', ['1000', 'Enter', 'ArrowUp', 'Home', '5', 'Enter'], '|', '1000\n51000\n'],
   ['no empty lines and no repeat of the newest', ['a', 'Enter', 'Enter', 'b', 'Enter', 'b', 'Enter', 'Enter',
-    'ArrowUp', 'ArrowUp', 'ArrowUp'], 'a|', 'a\n\nb\nb\n\n'],
+    'ArrowUp', 'ArrowUp'], 'a|', 'a\n\nb\nb\n\n'],
   ['a line handed over by Ctrl-D is kept', ['ab', 'Ctrl-d', 'ArrowUp'], 'ab|', 'ab'],
 ];
 

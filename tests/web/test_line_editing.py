@@ -184,3 +184,33 @@ def test_hint_until_the_first_answer(browser):
     assert browser.js(hint) is False, "a fresh page shows no hint"
     browser.press("n", ENTER)
     assert browser.js(hint) is True, "the hint stays after the first answer"
+
+
+def test_a_long_typed_line_scrolls_and_the_view_follows_its_cursor(browser, program):
+    """A typed line of a hundred and more rows: PageUp reaches its start,
+    as it reaches any output's; Home and a key there keep the cursor's row
+    in sight, End the line's end."""
+    browser.restart()
+    browser.press("n", ENTER)
+    browser.wait_for_prompt()
+    browser.js("timerrechner.input('a' + 'x'.repeat(20000))")
+    browser.press("yy")
+    start = rate_prompt(program) + "a"
+    rows = "return document.getElementById('rows').textContent.split('\\n')"
+    for _ in range(30):
+        browser.press(Keys.PAGE_UP)
+        browser.next_frame()
+        if any(row.startswith(start) for row in browser.js(rows)):
+            break
+    else:
+        raise AssertionError("PageUp did not reach the start of the line being typed")
+    browser.press(Keys.END)
+    assert last_row(browser).endswith("xyy"), f"End shows {last_row(browser)[-20:]!r}, not the line's end"
+    browser.press(Keys.HOME)
+    drawn = cursor(browser)
+    assert drawn == ["a"], f"after Home in the long line the cursor drawn is {drawn}"
+    browser.press("5")
+    drawn = cursor(browser)
+    shown = [row for row in browser.js(rows) if row.startswith(rate_prompt(program))]
+    assert drawn == ["a"] and shown and shown[0].startswith(rate_prompt(program) + "5a"), \
+        f"after Home and 5: the cursor on {drawn}, the line's first row {shown[:1]}"
