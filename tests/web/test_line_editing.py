@@ -214,3 +214,15 @@ def test_a_long_typed_line_scrolls_and_the_view_follows_its_cursor(browser, prog
     shown = [row for row in browser.js(rows) if row.startswith(rate_prompt(program))]
     assert drawn == ["a"] and shown and shown[0].startswith(rate_prompt(program) + "5a"), \
         f"after Home and 5: the cursor on {drawn}, the line's first row {shown[:1]}"
+
+
+def test_the_field_is_one_line_to_a_screen_reader(browser):
+    """In Chromium's accessibility tree the input field is a text box that
+    is not multi-line (the other engines give the tree to no driver)."""
+    if browser.engine != "chromium":
+        pytest.skip("only Chromium's driver gives the accessibility tree")
+    import engine_chromium
+    tree = engine_chromium.cdp(browser._state, "Accessibility.getFullAXTree")["nodes"]
+    fields = [{p["name"]: p["value"].get("value") for p in node.get("properties", [])}
+              for node in tree if not node.get("ignored") and node.get("role", {}).get("value") == "textbox"]
+    assert [field.get("multiline") for field in fields] == [False], f"the text boxes: {fields}"
