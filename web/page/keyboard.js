@@ -3,7 +3,8 @@
 // editing and history among them) go to the program; the keys that move
 // the view and the page's own (copying, selecting all, finding) are taken
 // first; Escape and then Tab leave the console for the buttons. After a
-// key the view shows the cursor. Ctrl-A moves the cursor to the line's
+// key the view shows the cursor (but for the keys that only move it or go
+// through the history while the view is scrolled back). Ctrl-A moves the cursor to the line's
 // start, as in a readline console; there already (and so on an empty
 // line), or with Shift, it selects all that is kept. The console's input
 // field (input_field.js, its one owner) takes the keys; it stays above an
@@ -131,10 +132,18 @@ export function createKeyboard(parts) {
     // it does not close the page.
     event.preventDefault();
     if (action === 'interrupt') runner.interrupt();
-    else {
+    else if (viewport.following() || !browsingKey(event)) {
       byHand();
       typed();
     }
+  }
+
+  // The keys that move the cursor or go through the history: while the
+  // view is scrolled back, they leave it there (and a selection too); what
+  // changes the line brings the view back.
+  function browsingKey(event) {
+    if (event.ctrlKey) return ['a', 'e'].includes(event.key.toLowerCase());
+    return ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Home', 'End'].includes(event.key);
   }
 
   // What reached the text field itself (composed or dictated text, the
