@@ -55,9 +55,9 @@ TYPED = [
     ["Ctrl-D after text hands it over and the input goes on", ["n", ENTER, "10", (CTRL, "d"), "0", ENTER] + REST,
      WORKED],
     ["Tab is typed", ["n", ENTER, "1", Keys.TAB, "00", ENTER] + REST, b"n\n1\t00\n3\n4\n1\n"],
-    ["Ctrl-K and Ctrl-M type their control characters",
+    ["Ctrl-M types its control character (Ctrl-K erases to the line's end)",
      ["n", ENTER, "1", (CTRL, "k"), "00", ENTER, "3", (CTRL, "m"), ENTER, "4", ENTER, "1", ENTER],
-     b"n\n1\v00\n3\r\n4\n1\n"],
+     b"n\n100\n3\r\n4\n1\n"],
 ]
 
 # Pasted text, and the bytes it must hand the program: [what, text, bytes].

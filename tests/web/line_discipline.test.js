@@ -1,9 +1,12 @@
+// @ts-check
 // The line discipline: a table of what a user types and what the program
-// then reads, and random typing compared with a plain model of a terminal's
-// line editing.
+// then reads, a table of the line editing at the cursor and of the
+// history, and random typing compared with a plain model of a readline
+// console's line editing.
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { PASTE_PIECE, createLineDiscipline } from '../../web/console/line_discipline.js';
+import { createLineHistory } from '../../web/console/line_history.js';
 import { random, sameBytes } from './model_tools.js';
 
 const decoder = new TextDecoder();
@@ -11,7 +14,7 @@ const decoder = new TextDecoder();
 // The discipline with its echo collected, the line as it was last told
 // edited, and reads of a given size; with `turns`, its later turns are
 // collected there.
-function discipline(turns = null) {
+function discipline(turns = null, history = undefined) {
   const echoed = [];
   let woken = 0;
   let told = '';
@@ -21,6 +24,7 @@ function discipline(turns = null) {
     handedOver: () => { woken += 1; },
     edited: () => { told = line.text(); edits += 1; },
     later: turns ? (callback) => turns.push(callback) : undefined,
+    history,
   });
   const read = (size) => {
     const target = new Uint8Array(size);
@@ -55,6 +59,7 @@ function typeKeys(line, text) {
 }
 
 // [what, keys and text (a string is typed key by key), read, ended, echo]
+/** @type {[string, string[], string, boolean, string][]} */
 const CASES = [
   ['Enter hands the line over', ['5000', 'Enter'], '5000\n', false, '5000\n'],
   ['Backspace takes a whole character', ['aä', 'Backspace', 'Enter'], 'a\n', false, 'a\n'],
@@ -68,13 +73,13 @@ const CASES = [
   ['Ctrl-D at the start of a line ends the input', ['Ctrl-d'], '', true, ''],
   ['Ctrl-D after text hands it over without a line end', ['ab', 'Ctrl-d'], 'ab', false, 'ab'],
   ['a second Ctrl-D then ends the input', ['ab', 'Ctrl-d', 'Ctrl-d'], 'ab', true, 'ab'],
-  ['Ctrl and a letter type its control character', ['Ctrl-k', 'Ctrl-l', 'Ctrl-m', 'Ctrl-a', 'Enter'],
-    '\v\f\r\x01\n', false, '^K^L^M^A\n'],
+  ['Ctrl and a letter type its control character', ['Ctrl-b', 'Ctrl-l', 'Ctrl-m', 'Ctrl-t', 'Enter'],
+    '\x02\f\r\x14\n', false, '^B^L^M^T\n'],
   ['control characters that come typed or piped are echoed as a terminal does', ['a\x1b\x7f\x00b', 'Enter'],
     'a\x1b\x7f\x00b\n', false, 'a^[^?^@b\n'],
   ['Ctrl-J is a line end', ['x', 'Ctrl-j'], 'x\n', false, 'x\n'],
   ['Tab is typed', ['a', 'Tab', 'b', 'Enter'], 'a\tb\n', false, 'a\tb\n'],
-  ['keys that are not text are not typed', ['a', 'ArrowLeft', 'Shift', 'F5', 'Enter'], 'a\n', false, 'a\n'],
+  ['keys that are not text are not typed', ['a', 'Shift', 'F5', 'Insert', 'Enter'], 'a\n', false, 'a\n'],
   ['after the end of the input nothing more is handed over', ['Ctrl-d', 'x', 'Enter'], '', true, ''],
 ];
 
@@ -88,6 +93,112 @@ test('what is typed is what the program reads, and the screen echoes', () => {
     assert.deepEqual(readAll(), { text: read, ended }, what);
     assert.equal(echoed(), echo, what + ': the echo');
   }
+});
+
+// Keys and text as the table gives them: a name of a key, or text typed key by key.
+function pressAll(line, keys) {
+  for (const key of keys) {
+    if (/^(Ctrl-.|[A-Z][A-Za-z0-9]+)$/.test(key)) press(line, key);
+    else typeKeys(line, key);
+  }
+}
+
+// The line and its cursor as a string: '|' where the cursor is.
+function withCursor(line) {
+  const text = line.text();
+  const units = line.cursor().units;
+  return text.slice(0, units) + '|' + text.slice(units);
+}
+
+// [what, keys, the line with its cursor, what the program read]
+/** @type {[string, string[], string, string][]} */
+const EDITING = [
+  ['Left, Left and a digit insert it before the last two', ['10000', 'ArrowLeft', 'ArrowLeft', '5'], '1005|00', ''],
+  ['Enter hands over the whole line, wherever the cursor is', ['10000', 'ArrowLeft', 'ArrowLeft', '5', 'Enter'],
+    '|', '100500\n'],
+  ['Home, then typing inserts at the start', ['23', 'Home', '1'], '1|23', ''],
+  ['End after Home', ['23', 'Home', 'End', '4'], '234|', ''],
+  ['Ctrl-A and Ctrl-E', ['bc', 'Ctrl-a', 'a', 'Ctrl-e', 'd'], 'abcd|', ''],
+  ['Right past the end and Left past the start stay at the ends',
+    ['ab', 'ArrowRight', 'Home', 'ArrowLeft', 'ArrowLeft', 'x'], 'x|ab', ''],
+  ['Left and Right by whole characters', ['aä😀b', 'ArrowLeft', 'ArrowLeft', 'ArrowLeft', 'x', 'ArrowRight', 'y'],
+    'axäy|😀b', ''],
+  ['Backspace at the cursor', ['abc', 'ArrowLeft', 'Backspace'], 'a|c', ''],
+  ['Backspace at the start does nothing', ['abc', 'Home', 'Backspace'], '|abc', ''],
+  ['Delete under the cursor, a whole character', ['a€b', 'Home', 'ArrowRight', 'Delete'], 'a|b', ''],
+  ['Delete at the end does nothing', ['ab', 'Delete'], 'ab|', ''],
+  ['Ctrl-K to the end', ['abcd', 'ArrowLeft', 'ArrowLeft', 'Ctrl-k'], 'ab|', ''],
+  ['Ctrl-U from the start to the cursor', ['abcd', 'ArrowLeft', 'Ctrl-u'], '|d', ''],
+  ['Ctrl-W the word before the cursor', ['12 34 56', 'ArrowLeft', 'ArrowLeft', 'ArrowLeft', 'Ctrl-w'], '12 | 56', ''],
+  ['Ctrl-D after text hands the whole line over, cursor or not', ['abc', 'Home', 'Ctrl-d'], '|', 'abc'],
+  ['a control character at the cursor', ['ab', 'ArrowLeft', 'Ctrl-l'], 'a\f|b', ''],
+  // The history: the lines handed over, the newest first.
+  ['Up recalls the last line', ['n', 'Enter', '100', 'Enter', 'ArrowUp'], '100|', 'n\n100\n'],
+  ['Up twice the one before, Down the last again', ['n', 'Enter', '100', 'Enter', 'ArrowUp', 'ArrowUp', 'ArrowUp',
+    'ArrowDown'], '100|', 'n\n100\n'],
+  ['the line being typed comes back below the newest', ['n', 'Enter', 'half', 'ArrowLeft', 'ArrowUp', 'ArrowDown'],
+    'half|', 'n\n'],
+  ['Down without Up does nothing', ['n', 'Enter', 'x', 'ArrowDown'], 'x|', 'n\n'],
+  ['a recalled line edited and handed over', ['1000', 'Enter', 'ArrowUp', 'Home', '5', 'Enter'], '|', '1000\n51000\n'],
+  ['no empty lines and no repeat of the newest', ['a', 'Enter', 'Enter', 'b', 'Enter', 'b', 'Enter', 'Enter',
+    'ArrowUp', 'ArrowUp'], 'a|', 'a\n\nb\nb\n\n'],
+  ['a line handed over by Ctrl-D is kept', ['ab', 'Ctrl-d', 'ArrowUp'], 'ab|', 'ab'],
+];
+
+test('the line edited at the cursor, and the lines handed over recalled', () => {
+  for (const [what, keys, shown, read] of EDITING) {
+    const { line, readAll, echo, told } = discipline();
+    pressAll(line, keys);
+    assert.equal(withCursor(line), shown, what);
+    assert.equal(told(), line.text(), what + ': the line told edited');
+    const handed = readAll();
+    assert.equal(handed.text, read, what + ': what the program read');
+    // The echo is the line as it was handed over: what the program read.
+    assert.equal(echo(), read.replace(/\f/g, '^L'), what + ': the echo');
+  }
+});
+
+test('the cursor counted in the shown line, where a control character shows as two', () => {
+  const { line } = discipline();
+  line.typeBytes(Uint8Array.of(0x61, 0x01, 0xff, 0x62));
+  /** @type {[string[], { at: number, shown: number, units: number }][]} */
+  const cases = [
+    [[], { at: 4, shown: 7, units: 4 }],
+    [['ArrowLeft'], { at: 3, shown: 6, units: 3 }],
+    [['ArrowLeft'], { at: 2, shown: 3, units: 2 }],
+    [['ArrowLeft'], { at: 1, shown: 1, units: 1 }],
+    [['Home'], { at: 0, shown: 0, units: 0 }],
+  ];
+  for (const [keys, where] of cases) {
+    pressAll(line, keys);
+    assert.deepEqual({ ...line.cursor() }, where, keys.join(' '));
+  }
+  assert.equal(line.atStart(), true);
+});
+
+test('the history keeps its last lines, and a fresh program finds them', () => {
+  const history = createLineHistory(3);
+  const { line, readAll } = discipline(null, history);
+  for (const answer of ['1', '2', '3', '4']) pressAll(line, [answer, 'Enter']);
+  assert.equal(history.count(), 3);
+  line.reset();
+  pressAll(line, ['ArrowUp', 'ArrowUp', 'ArrowUp', 'ArrowUp']);
+  assert.equal(withCursor(line), '2|', 'the oldest kept; the first was dropped');
+  pressAll(line, ['Enter']);
+  assert.equal(readAll().text, '2\n');
+});
+
+test('editing at the cursor inside a line of a megabyte moves only what follows the cursor', () => {
+  const { line, readAll } = discipline();
+  const size = 1 << 20;
+  line.type('x'.repeat(size));
+  line.moveCursor(-10);
+  for (let k = 0; k < 1000; k += 1) line.type('y');
+  for (let k = 0; k < 500; k += 1) press(line, 'Backspace');
+  press(line, 'Enter');
+  const text = readAll().text;
+  assert.equal(text.length, size + 501);
+  assert.equal(text.slice(size - 12), 'xx' + 'y'.repeat(500) + 'x'.repeat(10) + '\n');
 });
 
 test('the keys the console keeps for itself', () => {
@@ -126,11 +237,13 @@ test('a long paste is handed over a piece at a turn, and what is typed meanwhile
   line.type('typed');
   press(line, 'Backspace', 'Enter', 'Ctrl-d');
   assert.equal(readAll().text, '', 'what was typed waits for the paste');
-  for (const [text, ended, what] of [
+  /** @type {[string, boolean, string][]} */
+  const pieces = [
     ['y\n', false, 'the second piece'],
     ['y'.repeat(PASTE_PIECE - 3) + '😀z\n', false, 'the rest of the paste'],
     ['endtype\n', true, 'what was typed after it'],
-  ]) {
+  ];
+  for (const [text, ended, what] of pieces) {
     assert.equal(turns.length, 1, what + ': a turn asked for');
     turns.shift()();
     assert.deepEqual(readAll(), { text, ended }, what);
@@ -143,6 +256,7 @@ test('the page is told of the typed line once a call or a piece of a paste, not 
   const turns = [];
   const { line, told, edits } = discipline(turns);
   const piece = 'x'.repeat(PASTE_PIECE);
+  /** @type {[() => void, string, number][]} */
   const steps = [
     // what is done, the line then told, the count of calls of edited()
     [() => line.type('abc'), 'abc', 1],
@@ -237,57 +351,102 @@ test('a fresh program reads nothing of what the old one left', () => {
   assert.deepEqual(readAll(), { text: 'new\n', ended: false });
 });
 
-// A terminal's line editing, plainly: the line as a list of characters, and
-// what was handed over as one string of bytes.
-function createModel() {
-  const model = { line: [], handed: [], echo: '', ended: false };
+// A readline console's line editing, plainly: the line as a list of
+// characters with the cursor an index into it, what was handed over as one
+// string of bytes, and the history a list of the lines handed over.
+function createModel(cap) {
+  const model = { line: [], cursor: 0, handed: [], echo: '', ended: false, history: [], recalled: -1, draft: [] };
   const shown = (characters) => characters.map((c) => {
     const code = c.codePointAt(0);
     if (code === 127) return '^?';
     return code < 32 && c !== '\t' ? '^' + String.fromCharCode(code + 64) : c;
   }).join('');
+  const setLine = (characters) => {
+    model.line = characters;
+    model.cursor = characters.length;
+  };
   const handOver = (lineEnd) => {
+    const text = model.line.join('');
     model.echo += shown(model.line) + lineEnd;
-    model.handed.push(...new TextEncoder().encode(model.line.join('') + lineEnd));
-    model.line = [];
+    model.handed.push(...new TextEncoder().encode(text + lineEnd));
+    if (text !== '' && text !== model.history[model.history.length - 1]) model.history.push(text);
+    if (model.history.length > cap) model.history.shift();
+    setLine([]);
+    model.recalled = -1;
+  };
+  const remove = (from, to) => {
+    model.line.splice(from, to - from);
+    model.cursor = from;
+  };
+  const insert = (character) => {
+    model.line.splice(model.cursor, 0, character);
+    model.cursor += 1;
+  };
+  const recall = (step) => {
+    const count = model.history.length;
+    const from = model.recalled === -1 ? count : model.recalled;
+    const to = from + step;
+    if (to < 0 || to > count || (to === count && model.recalled === -1)) return;
+    if (model.recalled === -1) model.draft = model.line.slice();
+    if (to === count) {
+      setLine(model.draft);
+      model.recalled = -1;
+    } else {
+      setLine(Array.from(model.history[to]));
+      model.recalled = to;
+    }
   };
   model.shown = shown;
   model.act = (action) => {
     if (action === 'reset') {
-      model.line = [];
+      setLine([]);
       model.handed = [];
       model.ended = false;
+      model.recalled = -1;
     } else if (action === 'Ctrl-c') {
       model.echo += shown(model.line) + '^C\n';
-      model.line = [];
+      setLine([]);
+      model.recalled = -1;
     } else if (model.ended) {
       // nothing reaches an input that has ended
     } else if (action === 'Enter' || action === 'Ctrl-j') handOver('\n');
-    else if (action === 'Backspace') model.line.pop();
-    else if (action === 'Ctrl-u') model.line = [];
+    else if (action === 'Backspace') remove(Math.max(0, model.cursor - 1), model.cursor);
+    else if (action === 'Delete') remove(model.cursor, Math.min(model.line.length, model.cursor + 1));
+    else if (action === 'Ctrl-u') remove(0, model.cursor);
+    else if (action === 'Ctrl-k') remove(model.cursor, model.line.length);
     else if (action === 'Ctrl-w') {
       const blank = (c) => c === ' ' || c === '\t';
-      while (model.line.length > 0 && blank(model.line[model.line.length - 1])) model.line.pop();
-      while (model.line.length > 0 && !blank(model.line[model.line.length - 1])) model.line.pop();
-    }
-    else if (action === 'Ctrl-d') {
+      let start = model.cursor;
+      while (start > 0 && blank(model.line[start - 1])) start -= 1;
+      while (start > 0 && !blank(model.line[start - 1])) start -= 1;
+      remove(start, model.cursor);
+    } else if (action === 'Ctrl-d') {
       if (model.line.length > 0) handOver('');
       else model.ended = true;
-    } else if (action === 'Tab') model.line.push('\t');
-    else if (action.startsWith('Ctrl-')) model.line.push(String.fromCharCode(action.charCodeAt(5) - 96));
-    else model.line.push(action);
+    } else if (action === 'ArrowLeft') model.cursor = Math.max(0, model.cursor - 1);
+    else if (action === 'ArrowRight') model.cursor = Math.min(model.line.length, model.cursor + 1);
+    else if (action === 'Home' || action === 'Ctrl-a') model.cursor = 0;
+    else if (action === 'End' || action === 'Ctrl-e') model.cursor = model.line.length;
+    else if (action === 'ArrowUp') recall(-1);
+    else if (action === 'ArrowDown') recall(1);
+    else if (action === 'Tab') insert('\t');
+    else if (action.startsWith('Ctrl-')) insert(String.fromCharCode(action.charCodeAt(5) - 96));
+    else insert(action);
   };
   return model;
 }
 
 const ACTIONS = ['a', '1', ' ', 'ä', '€', '😀', 'Enter', 'Backspace', 'Backspace', 'Ctrl-u', 'Ctrl-w', 'Ctrl-d',
-  'Tab', 'Ctrl-k', 'Ctrl-m', 'Ctrl-j', 'Ctrl-c', 'paste', 'read', 'read', 'read', 'reset'];
+  'Tab', 'Ctrl-l', 'Ctrl-m', 'Ctrl-j', 'Ctrl-c', 'paste', 'read', 'read', 'read', 'reset',
+  'ArrowLeft', 'ArrowLeft', 'ArrowRight', 'Home', 'End', 'Ctrl-a', 'Ctrl-e', 'Ctrl-k', 'Delete',
+  'ArrowUp', 'ArrowUp', 'ArrowDown'];
 
 test('random typing, pasting and reading agree with the plain model', () => {
   for (let seed = 1; seed <= 300; seed += 1) {
     const next = random(seed);
-    const { line, read, echo, told } = discipline();
-    const model = createModel();
+    const cap = 1 + Math.floor(next() * 4);
+    const { line, read, echo, told } = discipline(null, createLineHistory(cap));
+    const model = createModel(cap);
     const history = [];
     for (let step = 0; step < 60; step += 1) {
       const action = ACTIONS[Math.floor(next() * ACTIONS.length)];
@@ -317,6 +476,10 @@ test('random typing, pasting and reading agree with the plain model', () => {
         model.act(action);
       }
       assert.equal(line.shownLine(), model.shown(model.line), `seed ${seed}: the line after ${history.join(' ')}`);
+      const cursor = line.cursor();
+      assert.deepEqual([cursor.units, cursor.shown], [model.line.slice(0, model.cursor).join('').length,
+        new TextEncoder().encode(model.shown(model.line.slice(0, model.cursor))).length],
+      `seed ${seed}: the cursor after ${history.join(' ')}`);
       // The page shows the line being typed in its input field, told by edited().
       assert.equal(told(), model.line.join(''), `seed ${seed}: the line told edited after ${history.join(' ')}`);
       assert.equal(line.readable(), model.handed.length > 0 || model.ended,

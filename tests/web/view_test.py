@@ -114,11 +114,12 @@ def check_view_holds_still(at_listing):
         before = view_state(browser)
         po.focus(browser, "save")
         pointer(browser, *cell(geo, geo["rows"] // 2, 10)).click().perform()
-        browser.press(Keys.ARROW_UP, Keys.ARROW_LEFT, Keys.SHIFT, Keys.CONTROL)
+        # (Up and Down would recall the answers typed before.)
+        browser.press(Keys.ARROW_RIGHT, Keys.ARROW_LEFT, Keys.SHIFT, Keys.CONTROL)
         frame(browser)
         assert view_state(browser) == before, f"the view moved (scrolled back: {scrolled_back})"
         po.click(browser, "save")
-        browser.press(Keys.ARROW_UP)
+        browser.press(Keys.ARROW_LEFT)
         frame(browser)
         assert view_state(browser) == before, f"the view moved on saving (scrolled back: {scrolled_back})"
         assert po.focused(browser) == "field", "the console lost the focus"

@@ -1,10 +1,16 @@
+// @ts-check
 // The line discipline: what a terminal does between the keyboard and a
-// program's standard input. It keeps the line being typed, edits it
-// (Backspace by character, Ctrl-W by word, Ctrl-U), hands it over with
-// Enter or Ctrl-D, and keeps what was handed over until the program reads
-// it, a read at a time.
+// program's standard input, with the line editing of a readline console.
+// It keeps the line being typed and a cursor in it, edits it at the
+// cursor (Backspace and Delete by character, Ctrl-W by word, Ctrl-U and
+// Ctrl-K to either end), moves the cursor (Left, Right, Home, End,
+// Ctrl-A, Ctrl-E), recalls the lines handed over before (Up, Down:
+// line_history.js), hands the line over whole with Enter or Ctrl-D, and
+// keeps what was handed over until the program reads it, a read at a time.
+// An edit moves only the bytes after the cursor; a move of the cursor
+// copies nothing.
 //
-//   const line = createLineDiscipline({ echo, handedOver, edited, later });
+//   const line = createLineDiscipline({ echo, handedOver, edited, later, history });
 //     echo(bytes)          the echo of a line as it is handed over (and of
 //                          the line an interrupt cuts off)
 //     handedOver()         input came, or the input ended: a waiting read
@@ -13,6 +19,8 @@
 //                          for each call below, or each piece of a paste,
 //                          that changed it
 //     later(f)             calls f at a later turn of the page (optional)
+//     history              the lines handed over before (line_history.js;
+//                          optional: a history of this discipline's own)
 //   line.type(text)        text as typed, in UTF-8 as from a UTF-8 terminal;
 //                          a line end is Enter
 //   line.typeBytes(bytes)  bytes as a pipe hands them over (a line end is Enter)
@@ -23,12 +31,15 @@
 //   line.key(key, ctrl)    a key by its KeyboardEvent name: 'handled',
 //                          'interrupt' (Ctrl-C: the console's to do) or null
 //                          (not a key of the line discipline)
-//   line.erase()           Backspace: the last character, all of its bytes
+//   line.erase()           Backspace: the character before the cursor, all
+//                          of its bytes
 //   line.eraseWord()       Ctrl-W: the word before the cursor, with the
 //                          blanks between them, as a terminal erases it
-//   line.kill()            Ctrl-U: the whole line
-//   line.endOfLine()       Ctrl-D: the typed text is handed over without a
-//                          line end; at the start of a line, the input ends
+//   line.kill()            Ctrl-U: from the line's start to the cursor
+//   line.moveCursor(n)     the cursor n characters on (back when negative)
+//   line.endOfLine()       Ctrl-D: the typed text is handed over whole
+//                          without a line end, as at a terminal; on an empty
+//                          line, the input ends
 //   line.endInput()        the end of the input, after any typed text
 //   line.interrupted()     Ctrl-C: the typed line is echoed with ^C and dropped
 //   line.readInto(target)  a read: fills the Uint8Array `target` with what
@@ -40,15 +51,24 @@
 //   line.shownBytes()      the same in UTF-8: the same Uint8Array until the
 //                          line changes
 //   line.text()            the line being typed, as text
+//   line.cursor()          where the cursor is: { at, shown, units }, the
+//                          bytes before it in the line, in shownBytes() and
+//                          the UTF-16 units before it in text()
+//   line.atStart()         whether the cursor is at the line's start
 //   line.reset()           a fresh program's discipline: nothing typed,
 //                          nothing handed over, the input not ended
-import { characterStartBefore } from './utf8.js';
+import { characterLength, characterStartBefore } from './utf8.js';
+import { createLineHistory } from './line_history.js';
 
 // How much of a paste is handed over in one turn of the page (characters):
 // a long paste goes in pieces, the page drawing and the program reading
 // between them.
 export const PASTE_PIECE = 1 << 18;
 
+/**
+ * @param {{ echo: (bytes: Uint8Array) => void, handedOver: () => void, edited?: () => void,
+ *   later?: (f: () => void) => void, history?: import('./line_history.js').LineHistory }} callbacks
+ */
 export function createLineDiscipline(callbacks) {
   const echo = callbacks.echo;
   const handedOver = callbacks.handedOver;
@@ -56,6 +76,7 @@ export function createLineDiscipline(callbacks) {
   // later(f): f at a later turn of the page; without it, a paste is handed
   // over whole at once.
   const later = callbacks.later || null;
+  const history = callbacks.history || createLineHistory();
   const encoder = new TextEncoder();
   const decoder = new TextDecoder('utf-8');
   const strictDecoder = new TextDecoder('utf-8', { fatal: true });
@@ -66,7 +87,15 @@ export function createLineDiscipline(callbacks) {
 
   let editLine = new Uint8Array(SMALL_LINE);   // the bytes of the line being typed
   let editLength = 0;
+  let cursorAt = 0;       // the cursor: the bytes of the line before it
+  let cursorCache = null; // where it is, as cursor() gives it, until it moves
+  // Up and Down: the history's line shown (its count() at the line being
+  // typed), and the line that was being typed when they began.
+  let recalled = -1;
+  let draft = null;
   let shownCache = null;  // the line being typed as shown, until it changes
+  let shownAsTyped = false; // whether it shows its bytes as they are
+  let sliced = false;     // whether the last shownBytes() showed them as they are
   let textCache = null;   // the same as text
   let unsaid = false;     // the line changed since edited() was last called
   let input = [];         // pieces handed over and not read yet
@@ -81,6 +110,14 @@ export function createLineDiscipline(callbacks) {
   function lineChanged() {
     shownCache = null;
     textCache = null;
+    cursorCache = null;
+    unsaid = true;
+  }
+
+  function cursorMoved(at) {
+    if (at === cursorAt) return;
+    cursorAt = at;
+    cursorCache = null;
     unsaid = true;
   }
 
@@ -92,6 +129,9 @@ export function createLineDiscipline(callbacks) {
 
   function clearLine() {
     editLength = 0;
+    cursorAt = 0;
+    recalled = -1;
+    draft = null;
     lineChanged();
     if (editLine.length > 64 * SMALL_LINE) editLine = new Uint8Array(SMALL_LINE);
   }
@@ -104,17 +144,45 @@ export function createLineDiscipline(callbacks) {
     sayEdited();
   }
 
-  function appendToLine(bytes) {
+  function makeRoom(length) {
+    if (length <= editLine.length) return;
+    const grown = new Uint8Array(Math.max(2 * editLine.length, length));
+    grown.set(editLine.subarray(0, editLength));
+    editLine = grown;
+  }
+
+  // Bytes typed at the cursor, which stays after them: only what follows
+  // the cursor moves.
+  function insertAtCursor(bytes) {
     if (bytes.length === 0) return;
-    if (editLength + bytes.length > editLine.length) {
-      const grown = new Uint8Array(Math.max(2 * editLine.length, editLength + bytes.length));
-      grown.set(editLine.subarray(0, editLength));
-      editLine = grown;
-    }
-    editLine.set(bytes, editLength);
+    makeRoom(editLength + bytes.length);
+    if (cursorAt < editLength) editLine.copyWithin(cursorAt + bytes.length, cursorAt, editLength);
+    editLine.set(bytes, cursorAt);
     editLength += bytes.length;
+    cursorAt += bytes.length;
     lineChanged();
   }
+
+  // The bytes [from, to) of the line taken out, the cursor kept on its text.
+  function removeBytes(from, to) {
+    if (from >= to) return;
+    editLine.copyWithin(from, to, editLength);
+    editLength -= to - from;
+    if (cursorAt >= to) cursorAt -= to - from;
+    else if (cursorAt > from) cursorAt = from;
+    lineChanged();
+  }
+
+  // The line replaced by `bytes`, the cursor at its end (a recalled line).
+  function replaceLine(bytes) {
+    makeRoom(bytes.length);
+    editLine.set(bytes);
+    editLength = bytes.length;
+    cursorAt = bytes.length;
+    lineChanged();
+  }
+
+  const characterAfter = (at) => (at >= editLength ? at : at + characterLength(editLine, at, editLength));
 
   // Control characters as a terminal echoes them: ^M for a carriage return.
   // A tab is shown as it is (row_layout.js).
@@ -150,7 +218,10 @@ export function createLineDiscipline(callbacks) {
         return encoder.encode(shown(decoder.decode(bytes)));
       }
     }
-    if (controls === 0) return bytes.slice();
+    if (controls === 0) {
+      sliced = true;
+      return bytes.slice();
+    }
     const result = new Uint8Array(bytes.length + controls);
     let to = 0;
     for (let at = 0; at < bytes.length; at += 1) {
@@ -169,8 +240,39 @@ export function createLineDiscipline(callbacks) {
 
   // The line being typed as shown: the same Uint8Array until it changes.
   function shownLineBytes() {
-    if (shownCache === null) shownCache = shownBytes(editLine.subarray(0, editLength));
+    if (shownCache === null) {
+      sliced = false;
+      shownCache = shownBytes(editLine.subarray(0, editLength));
+      shownAsTyped = sliced;
+    }
     return shownCache;
+  }
+
+  // The shown bytes of the line before the cursor, counted: a control
+  // character shows as two bytes; bytes that are no UTF-8 as the decoder
+  // shows them.
+  function shownBefore(at) {
+    shownLineBytes();
+    if (shownAsTyped) return at;
+    const before = editLine.subarray(0, at);
+    let controls = 0;
+    let ascii = true;
+    for (let k = 0; k < at; k += 1) {
+      const byte = before[k];
+      if (byte >= 0x80) ascii = false;
+      else if (isControl(byte)) controls += 1;
+    }
+    if (ascii) return at + controls;
+    return shownBytes(before).length;
+  }
+
+  function cursor() {
+    if (cursorCache === null) {
+      const shownAt = shownBefore(cursorAt);
+      const units = cursorAt === editLength ? text().length : decoder.decode(editLine.subarray(0, cursorAt)).length;
+      cursorCache = Object.freeze({ at: cursorAt, shown: shownAt, units });
+    }
+    return cursorCache;
   }
 
   function shownLine() {
@@ -190,11 +292,16 @@ export function createLineDiscipline(callbacks) {
     echo(whole);
   }
 
+  // The whole line goes, wherever the cursor is, and is kept in the
+  // history.
   function handOver(withLineEnd) {
     if (editLength === 0 && !withLineEnd) return;
-    echoLine(withLineEnd ? [LINE_END] : []);
-    if (withLineEnd) appendToLine([LINE_END]);
-    input.push(editLine.slice(0, editLength));
+    echoLine(withLineEnd ? Uint8Array.of(LINE_END) : new Uint8Array(0));
+    const piece = new Uint8Array(editLength + (withLineEnd ? 1 : 0));
+    piece.set(editLine.subarray(0, editLength));
+    if (withLineEnd) piece[editLength] = LINE_END;
+    input.push(piece);
+    history.add(piece.subarray(0, editLength));
     clearLine();
     handedOver();
   }
@@ -205,10 +312,10 @@ export function createLineDiscipline(callbacks) {
     while (from < bytes.length) {
       const end = bytes.indexOf(LINE_END, from);
       if (end === -1) {
-        appendToLine(bytes.subarray(from));
+        insertAtCursor(bytes.subarray(from));
         return;
       }
-      appendToLine(bytes.subarray(from, end));
+      insertAtCursor(bytes.subarray(from, end));
       handOver(true);
       from = end + 1;
     }
@@ -270,27 +377,71 @@ export function createLineDiscipline(callbacks) {
     if (queue.length === 1) drain();
   }
 
+  // An edit of the line being typed, once the input is still open.
+  function edit(action) {
+    inTurn(() => { if (!inputEnded) action(); });
+  }
+
   function erase() {
-    inTurn(() => {
-      editLength = characterStartBefore(editLine, editLength, 0);
-      lineChanged();
-    });
+    edit(() => removeBytes(characterStartBefore(editLine, cursorAt, 0), cursorAt));
+  }
+
+  function eraseForward() {
+    edit(() => removeBytes(cursorAt, characterAfter(cursorAt)));
   }
 
   // A word is a run of anything but blanks (spaces and tabs).
   function eraseWord() {
-    inTurn(() => {
+    edit(() => {
       const blank = (byte) => byte === SPACE || byte === TAB;
-      let end = editLength;
-      while (end > 0 && blank(editLine[end - 1])) end -= 1;
-      while (end > 0 && !blank(editLine[end - 1])) end -= 1;
-      editLength = end;
-      lineChanged();
+      let start = cursorAt;
+      while (start > 0 && blank(editLine[start - 1])) start -= 1;
+      while (start > 0 && !blank(editLine[start - 1])) start -= 1;
+      removeBytes(start, cursorAt);
     });
   }
 
   function kill() {
-    inTurn(clearLine);
+    edit(() => removeBytes(0, cursorAt));
+  }
+
+  function killToEnd() {
+    edit(() => removeBytes(cursorAt, editLength));
+  }
+
+  function moveCursorNow(count) {
+    let at = cursorAt;
+    for (let left = count; left > 0 && at < editLength; left -= 1) at = characterAfter(at);
+    for (let left = count; left < 0 && at > 0; left += 1) at = characterStartBefore(editLine, at, 0);
+    cursorMoved(at);
+  }
+
+  function moveCursor(count) {
+    edit(() => moveCursorNow(count));
+  }
+
+  function cursorTo(at) {
+    edit(() => cursorMoved(at === 'end' ? editLength : 0));
+  }
+
+  // Up (-1) and Down (1): the line before or after in the history; past
+  // the newest, the line that was being typed when they began.
+  function recall(step) {
+    edit(() => {
+      const count = history.count();
+      const from = recalled === -1 ? count : recalled;
+      const to = from + step;
+      if (to < 0 || to > count || (to === count && recalled === -1)) return;
+      if (recalled === -1) draft = editLine.slice(0, editLength);
+      if (to === count) {
+        replaceLine(draft);
+        recalled = -1;
+        draft = null;
+      } else {
+        replaceLine(history.at(to));
+        recalled = to;
+      }
+    });
   }
 
   function endInputNow() {
@@ -339,10 +490,10 @@ export function createLineDiscipline(callbacks) {
 
   // The control character that Ctrl and a letter type, as at a terminal
   // (Ctrl-J a line end); null for the letters the discipline and the page
-  // keep: C, D, U, W, and V, which pastes.
+  // keep: A, C, D, E, K, U, W, and V, which pastes.
   function controlCharacter(letter) {
     if (letter.length !== 1 || letter < 'a' || letter > 'z') return null;
-    if ('cduvw'.includes(letter)) return null;
+    if ('acdekuvw'.includes(letter)) return null;
     if (letter === 'j') return '\n';
     return String.fromCharCode(letter.charCodeAt(0) - 96);
   }
@@ -354,6 +505,9 @@ export function createLineDiscipline(callbacks) {
       if (letter === 'd') endOfLine();
       else if (letter === 'u') kill();
       else if (letter === 'w') eraseWord();
+      else if (letter === 'k') killToEnd();
+      else if (letter === 'a') cursorTo('start');
+      else if (letter === 'e') cursorTo('end');
       else {
         const control = controlCharacter(letter);
         if (control === null) return null;
@@ -361,6 +515,13 @@ export function createLineDiscipline(callbacks) {
       }
     } else if (name === 'Enter') type('\n');
     else if (name === 'Backspace') erase();
+    else if (name === 'Delete') eraseForward();
+    else if (name === 'ArrowLeft') moveCursor(-1);
+    else if (name === 'ArrowRight') moveCursor(1);
+    else if (name === 'Home') cursorTo('start');
+    else if (name === 'End') cursorTo('end');
+    else if (name === 'ArrowUp') recall(-1);
+    else if (name === 'ArrowDown') recall(1);
     else if (name === 'Tab') type('\t');
     else if (name.length === 1 || (name.length === 2 && name.codePointAt(0) > 0xffff)) type(name);
     else return null;
@@ -375,6 +536,7 @@ export function createLineDiscipline(callbacks) {
     erase,
     eraseWord,
     kill,
+    moveCursor,
     endOfLine,
     endInput,
     interrupted,
@@ -383,6 +545,8 @@ export function createLineDiscipline(callbacks) {
     shownLine,
     shownBytes: shownLineBytes,
     text,
+    cursor,
+    atStart: () => cursorAt === 0,
     reset,
   });
 }

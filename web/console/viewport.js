@@ -48,6 +48,11 @@
 //                              when there are), the line index of the
 //                              first, and that of the first row once the
 //                              view is at the end
+//   viewport.cursorPosition(offset)
+//                              the place of the byte `offset` into the
+//                              line being typed as shown (the cursor's),
+//                              for showPosition(); null where the source
+//                              does not show that line
 //   viewport.topPosition()     where the first row in sight starts
 //   viewport.following()       whether it follows the end
 //   viewport.topDropped()      whether the lines it stood on were dropped
@@ -321,6 +326,7 @@ export function createViewport(parts) {
     showPosition,
     settle,
     sight,
+    cursorPosition: (offset) => (source.endsAtEnd() ? store.totalBytes() + offset : null),
     topPosition: () => top,
     following: () => following,
     topDropped: () => dropped,

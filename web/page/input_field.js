@@ -1,8 +1,9 @@
 // @ts-check
-// The console's input field, written here and nowhere else. It holds the
-// line being typed (the end of a long one), its caret at the end, where
-// the console's cursor is, so that a screen reader echoes the line and
-// reads it back; it says what a person changed in it (composed or
+// The console's input field, written here and nowhere else, a one-line
+// field to a screen reader. It holds the line being typed (of a long one,
+// the part around the cursor), its caret where the console's cursor is,
+// so that a screen reader echoes the line and reads it back; it says what
+// a person changed in it (composed or
 // dictated text, the keys of an on-screen keyboard that come without a
 // name); and it is lent for the browser's menu: the menu offers to copy
 // only where it sees text selected, so at a right click on a selection the
@@ -17,8 +18,9 @@
 //   field.focus()          the focus to it, the view left where it is
 //   field.showLine()       the line being typed changed: the field shows it
 //   field.edit()           what a person changed in the field since it
-//                          showed the line: { erased, typed } (characters
-//                          erased from the line's end, then the text
+//                          showed the line: { moved, erased, typed } (the
+//                          cursor moved by `moved` characters, `erased`
+//                          characters erased before it, then the text
 //                          typed), or null for nothing
 //   field.takeBack()       true when the field was lent: it holds the line
 //                          again
@@ -28,11 +30,19 @@
 //   fieldText(text)        what the field holds of the line `text`: all of
 //                          it, or its last FIELD_UNITS UTF-16 units, its
 //                          first character whole
-//   fieldEdit(shown, now)  what differs from `shown` in `now`, as edit()
-//                          gives it, never between the halves of a
-//                          character beyond 16 bits
+//   fieldWindow(text, caret)
+//                          what it holds with the cursor `caret` UTF-16
+//                          units into the line: { from, text }, the end
+//                          as fieldText() gives it while the cursor is in
+//                          its second half, else FIELD_UNITS units around
+//                          the cursor, no character cut
+//   fieldEdit(shown, now, caret)
+//                          what differs from `shown` in `now`, the caret
+//                          `caret` units into `shown` (its end when not
+//                          given), as edit() gives it, never between the
+//                          halves of a character beyond 16 bits
 
-/** @typedef {{ erased: number, typed: string }} FieldEdit */
+/** @typedef {{ moved: number, erased: number, typed: string }} FieldEdit */
 /**
  * @typedef {object} InputField
  * @property {HTMLTextAreaElement} element
@@ -67,21 +77,48 @@ export function fieldText(text) {
 }
 
 /**
+ * @param {string} text
+ * @param {number} caret
+ * @returns {{ from: number, text: string }}
+ */
+export function fieldWindow(text, caret) {
+  if (text.length <= FIELD_UNITS || caret >= text.length - FIELD_UNITS / 2) {
+    const held = fieldText(text);
+    return { from: text.length - held.length, text: held };
+  }
+  let from = Math.max(0, caret - FIELD_UNITS / 2);
+  if (/[\udc00-\udfff]/.test(text[from])) from += 1;
+  let to = from + FIELD_UNITS;
+  if (/[\ud800-\udbff]/.test(text[to - 1])) to -= 1;
+  return { from, text: text.slice(from, to) };
+}
+
+const characters = (text) => Array.from(text).length;
+
+/**
  * @param {string} shown
  * @param {string} now
+ * @param {number} [caret]
  * @returns {FieldEdit | null}
  */
-export function fieldEdit(shown, now) {
+export function fieldEdit(shown, now, caret = shown.length) {
   if (now === shown) return null;
   let same = 0;
   while (same < now.length && same < shown.length && now[same] === shown[same]) same += 1;
   if (same > 0 && /[\ud800-\udbff]/.test(now[same - 1])) same -= 1;
-  return { erased: Array.from(shown.slice(same)).length, typed: now.slice(same) };
+  // The same at the end, after what is the same at the start.
+  let tail = 0;
+  const room = Math.min(now.length, shown.length) - same;
+  while (tail < room && now[now.length - 1 - tail] === shown[shown.length - 1 - tail]) tail += 1;
+  if (tail > 0 && /[\udc00-\udfff]/.test(shown[shown.length - tail])) tail -= 1;
+  const end = shown.length - tail;
+  const moved = end >= caret ? characters(shown.slice(caret, end)) : -characters(shown.slice(end, caret));
+  return { moved, erased: characters(shown.slice(same, end)), typed: now.slice(same, now.length - tail) };
 }
 
 /**
  * @param {{ keys: HTMLTextAreaElement, box: HTMLElement,
- *   line: { text: () => string },
+ *   line: { text: () => string, cursor: () => { units: number } },
  *   selection: { any: () => boolean, range: () => number[] },
  *   clipboard: { text: (start: number, end: number) => string } }} parts
  * @returns {InputField}
@@ -90,14 +127,16 @@ export function createInputField({ keys, box, line, selection, clipboard }) {
   // The value as the field gives it back after it was shown (a carriage
   // return in it reads as a line end).
   let shownValue = '';
+  let shownCaret = 0;
   let lent = false;
 
   function showLine() {
     if (lent) return;   // shown when taken back
-    const text = fieldText(line.text());
-    if (keys.value !== text) keys.value = text;
+    const held = fieldWindow(line.text(), line.cursor().units);
+    if (keys.value !== held.text) keys.value = held.text;
     shownValue = keys.value;
-    if (document.activeElement === keys) keys.setSelectionRange(shownValue.length, shownValue.length);
+    shownCaret = Math.min(shownValue.length, line.cursor().units - held.from);
+    if (document.activeElement === keys) keys.setSelectionRange(shownCaret, shownCaret);
   }
 
   function takeBack() {
@@ -142,7 +181,7 @@ export function createInputField({ keys, box, line, selection, clipboard }) {
     element: keys,
     focus: () => focusInput(keys),
     showLine,
-    edit: () => (lent ? null : fieldEdit(shownValue, keys.value)),
+    edit: () => (lent ? null : fieldEdit(shownValue, keys.value, shownCaret)),
     takeBack,
   });
 }

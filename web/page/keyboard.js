@@ -1,9 +1,14 @@
 // @ts-check
-// The keys: typed text, pasted lines and the line discipline's keys go to
-// the program; the keys that move the view and the page's own (copying,
-// selecting all, finding) are taken first; Escape and then Tab leave the
-// console for the buttons. The console's input field (input_field.js, its
-// one owner) takes the keys; it stays above an on-screen keyboard.
+// The keys: typed text, pasted lines and the line discipline's keys (its
+// editing and history among them) go to the program; the keys that move
+// the view and the page's own (copying, selecting all, finding) are taken
+// first; Escape and then Tab leave the console for the buttons. After a
+// key the view shows the cursor (but for the keys that only move it or go
+// through the history while the view is scrolled back). Ctrl-A moves the cursor to the line's
+// start, as in a readline console; there already (and so on an empty
+// line), or with Shift, it selects all that is kept. The console's input
+// field (input_field.js, its one owner) takes the keys; it stays above an
+// on-screen keyboard.
 //
 //   const keyboard = createKeyboard({ field, line, runner, viewport, selection,
 //                                     clipboard, findBar, requestDraw, byHand });
@@ -35,11 +40,15 @@ export function createKeyboard(parts) {
   const keys = field.element;
   const focus = field.focus;
 
-  // After typing, the view goes back to the line being typed, and a
-  // selection is let go, as in terminals: Ctrl-C then interrupts again.
+  // After typing, the view goes back to the line being typed, to the row
+  // of its cursor, and a selection is let go, as in terminals: Ctrl-C then
+  // interrupts again.
   function typed() {
     selection.set(0, 0);
     viewport.toEnd();
+    viewport.settle();
+    const cursorPlace = viewport.cursorPosition(line.cursor().shown);
+    if (cursorPlace !== null && cursorPlace < viewport.topPosition()) viewport.showPosition(cursorPlace);
   }
 
   function type(data) {
@@ -64,7 +73,10 @@ export function createKeyboard(parts) {
     if (!plainKey(event)) return false;
     const ctrl = event.ctrlKey;
     if (ctrl && !event.shiftKey && event.key === 'Home') viewport.toStart();
-    else if (!event.shiftKey && event.key === 'End' && (ctrl || !viewport.following())) viewport.toEnd();
+    else if (!event.shiftKey && event.key === 'End' && (ctrl || !viewport.following())) {
+      viewport.toEnd();
+      if (!ctrl && runner.alive()) line.key('End', false);
+    }
     else if (!ctrl && event.key === 'PageUp') viewport.page(-1);
     else if (!ctrl && event.key === 'PageDown') viewport.page(1);
     else if (ctrl && event.shiftKey && event.key === 'ArrowUp') viewport.moveRows(-1);
@@ -83,7 +95,7 @@ export function createKeyboard(parts) {
     if (key === 'c' && (event.shiftKey || selection.any())) {
       clipboard.copy();
       if (!event.shiftKey) selection.set(0, 0);
-    } else if (key === 'a') clipboard.selectAll();
+    } else if (key === 'a' && (event.shiftKey || !runner.alive() || line.atStart())) clipboard.selectAll();
     else if (key === 'f') findBar.open();
     else if (key === 'g') findBar.next(event.shiftKey ? -1 : 1);
     else return false;
@@ -120,10 +132,18 @@ export function createKeyboard(parts) {
     // it does not close the page.
     event.preventDefault();
     if (action === 'interrupt') runner.interrupt();
-    else {
+    else if (viewport.following() || !browsingKey(event)) {
       byHand();
       typed();
     }
+  }
+
+  // The keys that move the cursor or go through the history: while the
+  // view is scrolled back, they leave it there (and a selection too); what
+  // changes the line brings the view back.
+  function browsingKey(event) {
+    if (event.ctrlKey) return ['a', 'e'].includes(event.key.toLowerCase());
+    return ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Home', 'End'].includes(event.key);
   }
 
   // What reached the text field itself (composed or dictated text, the
@@ -137,6 +157,7 @@ export function createKeyboard(parts) {
       field.showLine();
       return;
     }
+    if (edit.moved !== 0) line.moveCursor(edit.moved);
     for (let erased = edit.erased; erased > 0; erased -= 1) line.erase();
     line.type(edit.typed);
     byHand();

@@ -14,12 +14,14 @@ import { createScreenStore } from '../console/screen_store.js';
 import { createSelection } from '../console/selection.js';
 import { createViewport } from '../console/viewport.js';
 import { DIALOGUE_LINES } from '../console/filter_lines.js';
+import { createLineHistory } from '../console/line_history.js';
 import { instantiate } from '../program/emscripten_factory.js';
 import { createRunner } from '../program/runner.js';
 import { createClipboard } from './clipboard.js';
 import { CHUNK_BYTES, KEEP_BYTES } from './config.js';
 import { createFindBar } from './find_bar.js';
 import { createForward } from './forward.js';
+import { createHelp } from './help.js';
 import { createInputField } from './input_field.js';
 import { createKeyboard, focusInput } from './keyboard.js';
 import { createLeaveQuestion } from './leave_question.js';
@@ -52,10 +54,15 @@ const programState = createForward("the program's state");
 const lastRead = createForward('where the program last read');
 const inputCame = createForward('the input handed over');
 const lineEdited = createForward('the typed line edited');
+/** @type {import('./forward.js').Forward<number>} */
+const cursorPlace = createForward("the cursor's place in the typed line");
 
 const store = createScreenStore({ keepBytes: KEEP_BYTES, chunkBytes: CHUNK_BYTES });
 const readerLog = createReaderLog({ log: element('said'), input: keys });
 const notices = createNotices({ stateText: element('state'), droppedText: element('dropped'), keepBytes: KEEP_BYTES });
+const help = createHelp({
+  panel: element('help'), opener: element('help-open'), closer: element('help-close'), hint: element('hint'), keys,
+});
 const stateButtons = createStateButtons({ end: element('end'), interrupt: element('interrupt'), restart: element('restart') });
 const leaving = createLeaveQuestion(window);
 const viewport = createViewport({
@@ -65,7 +72,8 @@ const viewport = createViewport({
 });
 const selection = createSelection(store, selectionChanged.call);
 const renderer = createRenderer({
-  box, spacer: element('spacer'), rows: element('rows'), store, viewport, selection, drawn: drawn.call,
+  box, spacer: element('spacer'), rows: element('rows'), store, viewport, selection,
+  cursor: cursorPlace.call, drawn: drawn.call,
 });
 const findBar = createFindBar({
   store, viewport, renderer, focusKeys: () => focusInput(keys),
@@ -98,6 +106,7 @@ const line = createLineDiscipline({
   handedOver: inputCame.call,
   edited: lineEdited.call,
   later: (callback) => setTimeout(callback, 0),
+  history: createLineHistory(),
 });
 const runner = createRunner({
   store, line, now: () => performance.now(), nextTurn: createTurns(),
@@ -141,7 +150,8 @@ drawn.to(() => {
 });
 programState.to(() => runner.state());
 lastRead.to(() => runner.lastRead());
-inputCame.to(() => runner.inputCame());
+inputCame.to(() => { runner.inputCame(); help.answered(); });
+cursorPlace.to(() => line.cursor().shown);
 lineEdited.to(() => keyboard.showLine());
 
 document.addEventListener('visibilitychange', () => {

@@ -1,13 +1,15 @@
 // @ts-check
 // The renderer: draws the rows the viewport has in sight into the page,
 // at the next frame, with the selection and the matches of a search
-// marked in them and the cursor after the line being typed; measures the
-// rows and columns that fit and gives them to the viewport; gives the
-// scroll bar (console/scroll_space.js) its height and its scrolls, and
+// marked in them and the cursor at its place in the line being typed;
+// measures the rows and columns that fit and gives them to the viewport;
+// gives the scroll bar (console/scroll_space.js) its height and its scrolls, and
 // the map of bytes and pixels (console/hit_map.js) the rows it drew.
 //
-//   const renderer = createRenderer({ box, spacer, rows, store, viewport, selection, drawn });
+//   const renderer = createRenderer({ box, spacer, rows, store, viewport, selection, drawn, cursor });
 //     drawn()                   called after each draw
+//     cursor()                  the cursor's place in the line being typed
+//                               as shown (bytes before it; optional: its end)
 //   renderer.requestDraw()      draws at the next frame
 //   renderer.draw()             draws now
 //   renderer.setMarks(search, current)
@@ -21,6 +23,7 @@
 import { rowCells } from '../console/row_layout.js';
 import { placeOf as placeInRows, positionAt as positionInRows } from '../console/hit_map.js';
 import { createScrollSpace } from '../console/scroll_space.js';
+import { characterLength } from '../console/utf8.js';
 import { marksIn as marksOfRow } from '../console/match_marks.js';
 
 /**
@@ -32,6 +35,7 @@ import { marksIn as marksOfRow } from '../console/match_marks.js';
  * @param {any} parts.viewport           console/viewport.js
  * @param {any} parts.selection          console/selection.js
  * @param {() => void} [parts.drawn]
+ * @param {() => number} [parts.cursor]  the cursor's place in the line being typed, as shown
  */
 export function createRenderer(parts) {
   const { box, spacer, rows, store, viewport, selection, drawn: afterDraw } = parts;
@@ -78,10 +82,12 @@ export function createRenderer(parts) {
   const marksIn = (from, to) => marksOfRow(marks, current, from, to);
 
   // A row's pieces: [text, class name] with the selection over the matches.
-  function rowPieces(row, selectedStart, selectedEnd) {
+  function rowPieces(row, selectedStart, selectedEnd, cursorAt = -1) {
     const { line, bytes, from, to } = row;
     const base = line[0];
     const cuts = new Set([from, to]);
+    const cursorEnd = cursorAt >= from && cursorAt < to ? cursorAt + characterLength(bytes, cursorAt, to) : -1;
+    if (cursorEnd !== -1) cuts.add(cursorAt).add(cursorEnd);
     const found = marksIn(base + from, base + to);
     for (const [start, end] of found) {
       cuts.add(Math.max(from, start - base));
@@ -106,6 +112,7 @@ export function createRenderer(parts) {
       if (base + start >= selectedStart && base + start < selectedEnd) {
         name = name ? name + ' selected' : 'selected';
       }
+      if (start === cursorAt && cursorEnd !== -1) name = name ? name + ' cursor' : 'cursor';
       // Each cell beyond ASCII in a box of its columns, a character shown
       // by its code in a style of its own (row_layout.js).
       for (const [text, kind] of piece.runs) pieces.push([text, kind === '' ? name : name ? name + ' ' + kind : kind]);
@@ -156,12 +163,16 @@ export function createRenderer(parts) {
     shown = sight.rows;
     const [selectedStart, selectedEnd] = selection.range();
     const pieces = [];
+    let cursorAtEnd = false;
     for (let index = 0; index < shown.length; index += 1) {
       if (index > 0) pieces.push(['\n', '']);
-      for (const piece of rowPieces(shown[index], selectedStart, selectedEnd)) pieces.push(piece);
+      const row = shown[index];
+      // The cursor's offset in the row's line: the line being typed follows what is kept.
+      const cursorAt = !row.typed ? -1 : parts.cursor ? store.totalBytes() - row.line[0] + parts.cursor() : row.bytes.length;
+      if (cursorAt === row.bytes.length && row.to === cursorAt && index === shown.length - 1) cursorAtEnd = true;
+      for (const piece of rowPieces(row, selectedStart, selectedEnd, cursorAt)) pieces.push(piece);
     }
-    const lastRow = shown[shown.length - 1];
-    showPieces(pieces, lastRow !== undefined && lastRow.typed && lastRow.to === lastRow.bytes.length);
+    showPieces(pieces, cursorAtEnd);
 
     // The scroll bar: each line the same part of it.
     spacer.style.height = space.fit(sight.endIndex) + 'px';
