@@ -21,6 +21,7 @@ import { createSearch } from '../console/search.js';
 import { FIND_BUDGETS } from '../console/find_budgets.js';
 import { matchingLines } from '../console/filter_lines.js';
 import { everyLine } from '../console/viewport.js';
+import { putAtRow, rowOf, showMatch } from '../console/match_sight.js';
 
 /**
  * @typedef {object} FindBarParts
@@ -73,32 +74,33 @@ export function createFindBar({ store, viewport, renderer, page, focusKeys, prog
   }
 
   // Only the lines with a match, while the switch is on and there is
-  // something to match.
-  function applyFilter() {
+  // something to match. The current match's line stays on its row when
+  // the lines shown change.
+  function applyFilter(kept = currentPlace()) {
     const wanted = filter.checked && search.active();
     if (wanted === filtered) return;
     filtered = wanted;
     viewport.setSource(wanted ? filteredLines : everyLine(store));
+    if (kept !== null) putAtRow(viewport, kept.position, kept.row);
   }
 
-  // Whether a byte is in a row in sight, once the view took in what came.
-  function inSight(position) {
-    viewport.settle();
-    const rows = viewport.sight().rows.slice(0, viewport.rows());
-    return rows.some((row) => position >= row.line[0] + row.from && position < row.line[0] + row.to);
+  // The current match's place on screen: { position, row }, or null when
+  // there is none or it is out of sight.
+  function currentPlace() {
+    const match = steps.current();
+    const row = match !== null ? rowOf(viewport, match.start) : -1;
+    return row === -1 ? null : { position: match.start, row };
   }
 
-  // The match made current: marked, and shown about the middle of the
-  // view; with `stay`, the view moves only when it is out of sight, and
-  // not at all while it follows the output of a program that runs: a text
-  // typed while a listing streams leaves the program going. A step to a
-  // match out of sight moves the view back, and the program is then held
-  // as by Scroll Lock.
-  function show(match, stay) {
+  // The match made current: marked, and the view moved only when it is
+  // out of sight (then it is shown about the middle); for a text typed
+  // (`typing`), not at all while the view follows the output of a program
+  // that runs: a text typed while a listing streams leaves the program
+  // going. A step to a match out of sight moves the view back, and the
+  // program is then held as by Scroll Lock.
+  function show(match, typing) {
     renderer.setMarks(search, match);
-    if (match !== null && !(stay && ((viewport.following() && streaming()) || inSight(match.start)))) {
-      viewport.showPosition(match.start);
-    }
+    showMatch(viewport, match, { typing, streaming: streaming() });
     showCount();
   }
 
@@ -140,11 +142,13 @@ export function createFindBar({ store, viewport, renderer, page, focusKeys, prog
     if (opening && text.value !== '') searchChanged();
   }
 
+  // Closed, the bar keeps its text and switches for the next opening; the
+  // current match's line stays where it is on screen.
   function close() {
+    const kept = currentPlace();
     bar.hidden = true;
-    filter.checked = false;
     search.setText('');
-    applyFilter();
+    applyFilter(kept);
     renderer.setMarks(null, null);
     showCount();
     focusKeys();
@@ -195,8 +199,7 @@ export function createFindBar({ store, viewport, renderer, page, focusKeys, prog
   for (const option of [caseSwitch, word, regex]) option.addEventListener('change', optionsChanged);
   filter.addEventListener('change', () => {
     applyFilter();
-    const match = steps.current();
-    if (match !== null) viewport.showPosition(match.start);
+    showMatch(viewport, steps.current(), {});
   });
   previous.addEventListener('click', () => next(-1));
   nextButton.addEventListener('click', () => next(1));

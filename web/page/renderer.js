@@ -21,6 +21,7 @@
 //   renderer.lineHeight()       a row's height in pixels
 import { offsetAtColumn, rowText } from '../console/row_layout.js';
 import { marksIn as marksOfRow } from '../console/match_marks.js';
+import { omittedNote } from '../console/filter_lines.js';
 
 // Browsers draw an element only so far down: Firefox nothing past about
 // 8.9 million pixels, others cap heights near 17.9 million. The scroll
@@ -77,6 +78,8 @@ export function createRenderer(parts) {
 
   // A row's pieces: [text, class name] with the selection over the matches.
   function rowPieces(row, selectedStart, selectedEnd) {
+    // A mark of the lines the filter leaves out: no text of the screen.
+    if (row.omitted > 0) return [[omittedNote(row.omitted).slice(0, geometry.columns), 'omitted']];
     const { line, bytes, from, to } = row;
     const base = line[0];
     const cuts = new Set([from, to]);
