@@ -192,7 +192,7 @@ export function createViewport(parts) {
       if (line.starts.length >= need) return line.range[0] + line.starts[line.starts.length - need];
       need -= line.starts.length;
       const before = lineOf(line.index - 1);
-      if (!before) return line.range[0];
+      if (!before) return line.range[0] + Math.min(0, line.starts[0]);
       line = before;
     }
     return store.keptStart();
@@ -243,7 +243,7 @@ export function createViewport(parts) {
     following = false;
     dropped = false;
     const first = lineHolding(top);
-    if (first) top = first.range[0];
+    if (first) top = first.range[0] + Math.min(0, first.starts[0]);
     changed();
   }
 
@@ -261,7 +261,8 @@ export function createViewport(parts) {
     if (index >= end.index) following = true;
     else {
       following = false;
-      top = source.lineAt(Math.max(0, Math.min(count - 1, index)))[0];
+      const line = lineOf(Math.max(0, Math.min(count - 1, index)));
+      top = line.range[0] + Math.min(0, line.starts[0]);
     }
     changed();
   }
