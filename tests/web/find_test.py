@@ -24,8 +24,12 @@ from page_checks import page_test_main  # noqa: E402
 # The bar's controls, each of which Escape closes it from.
 CONTROLS = ["find-text", "find-previous", "find-next", "find-case", "find-word", "find-regex",
             "find-filter", "find-close"]
-# A count as shown while there are matches: "3 von 15", "? von 15+", "– von 100.000+".
-COUNT = re.compile(r"(\?|–|[1-9][0-9.]*) von [1-9][0-9.]*\+?")
+# A count as shown while there are matches: "3 von 15", "3 von 15+", "zählt …",
+# "100.000+ Treffer".
+COUNTING = "zählt …"
+COUNT = re.compile(r"[1-9][0-9.]* von [1-9][0-9.]*\+?|zählt …|[1-9][0-9.]*\+? Treffer")
+# The filter's mark of the lines it leaves out: a row of its own.
+MARK = re.compile(r"… [1-9][0-9.]* Zeilen? ausgelassen …")
 
 def listing(run, typed):
     """The listing on the screen, ended, the program waiting at its next
@@ -57,7 +61,9 @@ def close_find(browser):
 def find(browser):
     """The count, the current match and the rows in sight (the cursor's
     blank left out), the row of the current match among them, and the
-    number of rows that fit."""
+    number of rows that fit, once the count came to the current match."""
+    browser.wait_for(lambda: browser.js("return document.getElementById('find-count').textContent") != COUNTING,
+                     20, "the count")
     browser.next_frame()
     return browser.js("""const rows = document.getElementById('rows');
         const screen = document.getElementById('screen');
@@ -130,7 +136,7 @@ def check_steps_past_the_cap(run):
     assert state["rows"][state["row"]] == LONG_LISTING_LAST.rstrip("\n"), \
         f"Shift-Enter from the first: not the last line, {state}"
     # Its number, once the counting has come so far ("?" until then).
-    browser.wait_for(lambda: find(browser)["count"] == "589.824 von 100.000+", 20,
+    browser.wait_for(lambda: find(browser)["count"] == "589.824 von 589.824", 20,
                      f"the last match's number, not {find(browser)['count']!r}")
     browser.press(Keys.ENTER)
     assert find(browser)["count"] == "1 von 100.000+", "Enter from the last: no wrap to the first"
@@ -138,7 +144,8 @@ def check_steps_past_the_cap(run):
     toggle(browser, "find-filter")
     state = find(browser)
     assert LONG_LISTING_LAST.rstrip("\n") in state["rows"], "nur Trefferzeilen: the last line is not shown"
-    assert state["count"] == "589.824 von 100.000+", f"the filter moved the match: {state['count']!r}"
+    assert state["count"] == "589.824 von 589.824", f"the filter moved the match: {state['count']!r}"
+    toggle(browser, "find-filter")   # the switch stays as it is once closed
     close_find(browser)
 
 
@@ -161,7 +168,7 @@ def check_counts_while_streaming(run):
     browser.click("interrupt")
     browser.wait_for(lambda: browser.state() == "ended", 10, "Ctrl-C ends the listing")
     seen = browser.js("return countsSeen")
-    wrong = [count for count in seen if not COUNT.fullmatch(count) and count != "sucht …"]
+    wrong = [count for count in seen if not COUNT.fullmatch(count)]
     assert not wrong, f"counts while streaming: {wrong[:5]} of {len(seen)}"
     browser.js("document.getElementById('find-text').focus()")
     browser.press(Keys.ENTER)
@@ -313,8 +320,10 @@ def check_filter_keeps_the_dialogue(run):
     toggle(browser, "find-filter")
     rows = [row.rstrip() for row in find(browser)["rows"]]
     question = "Rechengeschwindigkeit (f/n_cycles in Hz) Bsp. 16F887 = 5000'000:"
-    assert rows[0] == "Timerrechner fuer Mikrocontroller" and rows[1].endswith("(y/n)y") and rows[-1] == question, \
-        f"the first answer: {rows}"
+    # The blank line before the banner and the banner's 4 lines after its
+    # first are left out, each gap marked.
+    assert rows[:4] == ["… 1 Zeile ausgelassen …", "Timerrechner fuer Mikrocontroller", "… 4 Zeilen ausgelassen …",
+                        " Nicht integre Loesungen ausgeben? (y/n)y"] and rows[-1] == question, f"the first answer: {rows}"
     browser.js("document.getElementById('keys').focus()")
     browser.press("5000000")
     rows = [row.rstrip() for row in find(browser)["rows"]]
@@ -322,7 +331,7 @@ def check_filter_keeps_the_dialogue(run):
     browser.press(Keys.ENTER)
     browser.wait_for(lambda: browser.state() == "waiting" and browser.js(
         "return timerrechner.output().endsWith('256...) ')"), 10, "the next question")
-    rows = [row.rstrip() for row in find(browser)["rows"]]
+    rows = [row.rstrip() for row in find(browser)["rows"] if not MARK.fullmatch(row.rstrip())]
     assert rows[0] == "Timerrechner fuer Mikrocontroller" and rows[1] == question + " 5000000" and \
         rows[-1] == "(4):else (3,4,256...)" and "Prescaler" in rows, f"the second answer: {rows}"
     if browser.can("downloads"):
@@ -333,9 +342,13 @@ def check_filter_keeps_the_dialogue(run):
         os.remove(saved_path)
         shown = browser.js("""const rows = document.getElementById('rows').cloneNode(true);
             rows.querySelector('.cursor').remove();
-            return rows.textContent""").encode()
+            return rows.textContent""")
+        # The marks of the lines left out are no lines of the save.
+        shown = "\n".join(line for line in shown.split("\n") if not MARK.fullmatch(line)).encode()
         problem = difference(saved, shown)
         assert problem is None, f"the save of the lines shown: {problem}"
+    browser.js("document.getElementById('find-text').focus()")
+    toggle(browser, "find-filter")   # the switch stays as it is once closed
     close_find(browser)
 
 
