@@ -49,6 +49,8 @@ export function createFindBar({ store, viewport, renderer, page, focusKeys, prog
   let filtered = false;
   let updatePending = false;
   let framePending = false;
+  /** @type {number | null} */
+  let closedAt = null;     // where the match current at the close starts
 
   function showCount() {
     const said = bar.hidden ? '' : steps.countText();
@@ -116,12 +118,14 @@ export function createFindBar({ store, viewport, renderer, page, focusKeys, prog
   }
 
   // A new text or new options: the first match at or after the top of
-  // the view, or the first of all.
-  function searchChanged() {
+  // the view (or at `from`, the match current when the bar closed, while
+  // it is in sight), or the first of all.
+  function searchChanged(from) {
     const wanted = options();
     const now = search.options();
     if (Object.keys(wanted).some((key) => wanted[key] !== now[key])) search.setOptions(wanted);
-    const match = steps.setText(text.value, viewTop());
+    const kept = typeof from === 'number' && from >= store.keptStart() && rowOf(viewport, from) !== -1;
+    const match = steps.setText(text.value, kept ? from : viewTop());
     applyFilter();
     show(match, true);
   }
@@ -138,14 +142,17 @@ export function createFindBar({ store, viewport, renderer, page, focusKeys, prog
     bar.hidden = false;
     text.focus();
     text.select();
-    // Opened again with its old text: that is looked for again.
-    if (opening && text.value !== '') searchChanged();
+    // Opened again with its old text: that is looked for again, from the
+    // match that was current.
+    if (opening && text.value !== '') searchChanged(closedAt);
   }
 
   // Closed, the bar keeps its text and switches for the next opening; the
   // current match's line stays where it is on screen.
   function close() {
     const kept = currentPlace();
+    const match = steps.current();
+    closedAt = match !== null ? match.start : null;
     bar.hidden = true;
     search.setText('');
     applyFilter(kept);
@@ -182,7 +189,7 @@ export function createFindBar({ store, viewport, renderer, page, focusKeys, prog
     if (match !== null) show(match, false);
   }
 
-  text.addEventListener('input', searchChanged);
+  text.addEventListener('input', () => searchChanged(null));
   text.addEventListener('keydown', (event) => {
     if (event.key === 'Enter') next(event.shiftKey ? -1 : 1);
     else if (event.ctrlKey && (event.key === 'f' || event.key === 'F')) text.select();
