@@ -71,7 +71,10 @@ def find(browser):
         const height = parseFloat(getComputedStyle(rows).lineHeight);
         const fit = Math.floor(screen.clientHeight / height);
         const shown = rows.textContent.split('\\n').slice(0, fit);
-        const row = current ? Math.floor((current.getBoundingClientRect().top - rows.getBoundingClientRect().top) / height) : -1;
+        // By the middle of the match's box, which may stand a little above
+        // or below its row's top.
+        const middle = current ? current.getBoundingClientRect().top + current.getBoundingClientRect().height / 2 : 0;
+        const row = current ? Math.floor((middle - rows.getBoundingClientRect().top) / height) : -1;
         return {count: document.getElementById('find-count').textContent,
                 current: current ? current.textContent : null, rows: shown, row, fit,
                 error: document.getElementById('find-error').textContent,

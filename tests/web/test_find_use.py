@@ -64,7 +64,8 @@ def shown(browser):
         return {count: document.getElementById('find-count').textContent,
                 rows: rows.textContent.split('\\n').slice(0, fit).map((row) => row.trimEnd()),
                 marks: Array.from(rows.querySelectorAll('.omitted'), (mark) => mark.textContent),
-                row: current ? Math.floor((current.getBoundingClientRect().top - top) / height) : -1,
+                row: current ? Math.floor((current.getBoundingClientRect().top +
+                  current.getBoundingClientRect().height / 2 - top) / height) : -1,
                 current: current ? current.textContent : null,
                 error: document.getElementById('find-error').textContent,
                 hidden: document.getElementById('find').hidden}""")
@@ -169,3 +170,25 @@ def test_an_invalid_expression_is_said_in_german(page):
     assert state["error"] == ("Ungültiger regulärer Ausdruck: eine Zeichenklasse „[“ ohne schließende „]“, "
                               "an Stelle 13."), state["error"]
     assert state["count"] == "", state["count"]
+
+
+def test_a_highlight_is_its_row_exactly(page):
+    """A match's highlight covers its row's whole height and no more, in
+    either scheme: the font's box may be shorter than the row (an
+    underscore at its foot then falls outside the highlight, drawn in the
+    match's text colour on the ground) or taller (then the next row's
+    highlight covers it)."""
+    medium_listing(page)
+    page.press((Keys.CONTROL, "f"))
+    page.press("f_Toggle")
+    shown(page)
+    boxes = page.js("""const rows = document.getElementById('rows');
+        const top = rows.getBoundingClientRect().top;
+        const height = parseFloat(getComputedStyle(rows).lineHeight);
+        return Array.from(rows.querySelectorAll('.match'), (mark) => {
+          const box = mark.getBoundingClientRect();
+          return [(box.top - top) / height, box.height / height];
+        })""")
+    assert len(boxes) > 2, f"matches in sight: {len(boxes)}"
+    wrong = [box for box in boxes if abs(box[0] - round(box[0])) > 0.02 or abs(box[1] - 1) > 0.02]
+    assert not wrong, f"highlights not a row exactly (row, height in rows): {wrong[:3]}"

@@ -20,6 +20,7 @@ them.
 """
 import hashlib
 import os
+import re
 import subprocess
 import sys
 import time
@@ -31,6 +32,8 @@ from page_checks import needs, page_test_main  # noqa: E402
 
 # The dialogue's lines shown below the matches at most (console/filter_lines.js).
 DIALOGUE_LINES = 12
+# The filter's mark of the lines it leaves out: a row of its own.
+MARK = re.compile(r"… [1-9][0-9.]* Zeilen? ausgelassen …")
 
 # The prompts after which the answers are typed, and so echoed, in order.
 PROMPT_ENDS = ["(y/n)", "5000'000: ", "256...) ", "65536...): ", "(n = 1...): "]
@@ -87,6 +90,11 @@ def frame(browser):
 def shown_rows(browser):
     frame(browser)
     return browser.js("return document.getElementById('rows').textContent").split("\n")
+
+
+def shown_lines(browser):
+    """The rows in sight less the filter's marks of the lines it leaves out."""
+    return [row for row in shown_rows(browser) if not MARK.fullmatch(row)]
 
 
 def geometry(browser):
@@ -696,7 +704,8 @@ def check_find(run):
     second = shown_rows(browser)
     browser.press((Keys.SHIFT, Keys.ENTER), (Keys.SHIFT, Keys.ENTER))
     assert find_state(browser)[:2] == [f"{count} von {count}", [text]], "Shift-Enter: the previous match"
-    assert shown_rows(browser) != second
+    # The matches are nine lines in a row, all in sight: no step moves the view.
+    assert shown_rows(browser) == second, "a step to a match in sight moved the view"
     browser.press((Keys.CONTROL, "g"))   # past the last: the first again
     assert find_state(browser)[0] == f"1 von {count}", "Ctrl-G: not the next match"
     browser.press(Keys.BACKSPACE)   # fewer letters, more matches
@@ -706,12 +715,13 @@ def check_find(run):
 
     browser.click("find-filter")
     matching = [line for line in screen.split("\n") if text in line]
-    assert shown_rows(browser)[:count] == matching, "nur Trefferzeilen: not the lines with a match"
+    assert shown_lines(browser)[:count] == matching, "nur Trefferzeilen: not the lines with a match"
     if browser.can("clipboard"):
         # Below them, the program waiting, the end of its reply and its question.
         browser.press((Keys.CONTROL, "a"), (Keys.CONTROL, "c"))
         expect_copy(browser, "".join(line + "\n" for line in matching) + "\n".join(screen.split("\n")[-DIALOGUE_LINES:]),
                     "the lines with a match and the dialogue")
+    browser.click("find-filter")   # off again: the switch stays as it is once closed
     browser.click("find-text")
     browser.press(Keys.ESCAPE)
     assert find_state(browser)[1:] == [[], "keys", True], "Escape: the find is not closed"
@@ -733,7 +743,7 @@ def check_find_over_restart(run):
     browser.press((Keys.CONTROL, "f"), text)
     browser.click("find-filter")
     old = [line for line in screen_of(program, MEDIUM_LISTING).split("\n") if text in line]
-    assert shown_rows(browser)[:len(old)] == old, "nur Trefferzeilen: not the lines with a match"
+    assert shown_lines(browser)[:len(old)] == old, "nur Trefferzeilen: not the lines with a match"
     restart(browser)
     browser.type_input(OTHER_LISTING)
     browser.wait_for(lambda: browser.state() == "waiting" and browser.js(
@@ -741,10 +751,11 @@ def check_find_over_restart(run):
     _on_screen[browser] = OTHER_LISTING
     new = [line for line in screen_of(program, OTHER_LISTING).split("\n") if text in line]
     assert len(new) != len(old)
-    rows = shown_rows(browser)
+    rows = shown_lines(browser)
     assert rows[:len(new)] == new and text not in "".join(rows[len(new):]), \
         f"after the restart: {len(new)} lines with a match expected, shown {[row[:40] for row in rows[:len(new) + 1]]}"
-    assert find_state(browser)[0].endswith(f" von {len(new)}"), f"after the restart: {find_state(browser)[0]!r}"
+    # No match is current in the new run's output: the count alone.
+    assert find_state(browser)[0] == f"{len(new)} Treffer", f"after the restart: {find_state(browser)[0]!r}"
     browser.press((Keys.CONTROL, "g"))
     assert find_state(browser)[:2] == [f"1 von {len(new)}", [text]], "Ctrl-G after the restart: not the first match"
     browser.click("find-close")
