@@ -510,3 +510,29 @@ test('a slice counts until the given clock has moved by its budget, a block at l
   assert.equal(search.work(100), true);
   assert.equal(search.count(), 40);
 });
+
+test('past the last match, the first of all is taken once counted, not looked for in the key\'s time', { timeout: 10000 }, () => {
+  // Blocks of four lines; the only match in the third block, the view's
+  // top in the fourth: nothing after it, and the first slice counts only
+  // the first block.
+  const lines = [];
+  for (let n = 0; n < 16; n += 1) lines.push(n === 9 ? 'x hit 000000000' : `line ${String(n).padStart(10, '0')}`);
+  const store = listingStore(lines, { keepBytes: 64 * KiB, chunkBytes: 64 });
+  const search = createSearch(store, blockAtATime);
+  const steps = createFindSteps(search, { cap: 100 });
+  assert.equal(steps.setText('hit', store.lineStart(14)), null, 'nothing after the place, nothing counted before it');
+  assert.equal(steps.countText(), COUNTING);
+  search.work(0);
+  assert.equal(steps.current(), null);
+  search.work(0);
+  assert.equal(steps.current().start, store.lineStart(9) + 2, 'the first of all, once counted');
+  assert.equal(steps.countText(), '1 von 1+');
+  while (!search.work(0));
+  assert.equal(steps.countText(), '1 von 1');
+  // A text with no match at all: counted to its end, then "keine Treffer".
+  assert.equal(steps.setText('nowhere', store.lineStart(14)), null);
+  assert.equal(steps.countText(), COUNTING);
+  while (!search.work(0));
+  assert.equal(steps.current(), null);
+  assert.equal(steps.countText(), 'keine Treffer');
+});

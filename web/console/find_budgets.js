@@ -10,8 +10,9 @@
 //                               key's own handler: none (a block at least),
 //                               so that a key is drawn in the frame after
 //                               it; the count goes on at the next frames
-//   FIND_BUDGETS.frameMs        each frame's slice while the find bar is open
-//                               and the count is not done
+//   FIND_BUDGETS.frameMs        each slice while the find bar is open and the
+//                               count is not done (find_bar.js counts one at
+//                               each turn of its own between the frames)
 //   systemClock()               the default clock, in milliseconds
 
 /** @typedef {{ updateMs: number, firstCountMs: number, frameMs: number }} FindBudgets */

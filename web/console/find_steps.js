@@ -27,6 +27,8 @@
 //   steps.setOptions(options, from)   the same for new options
 //   steps.goFrom(position)        the first match at or after `position`,
 //                                 or the first of all; { start, end } or null
+//                                 (null too while the first of all is not
+//                                 counted yet: current() gives it once it is)
 //   steps.step(direction)         the next match (1) or the one before (-1),
 //                                 wrapping; the first or last without one
 //   steps.current()               the current match, or null
@@ -48,6 +50,10 @@ export function createFindSteps(search, options) {
   const cap = settings.cap || COUNT_CAP;
   let current = null;
   let generation = -1;
+  // No match after the place a text went from, and none counted yet: the
+  // first of all is taken once the counting finds it, rather than looked
+  // for through all that is not counted in the key's own time.
+  let wrapping = false;
 
   const number = (value) => value.toLocaleString('de-DE');
 
@@ -55,6 +61,13 @@ export function createFindSteps(search, options) {
   function held() {
     if (current !== null && (generation !== search.generation() || current.start < search.keptStart())) {
       current = null;
+    }
+    if (current === null && wrapping) {
+      if (generation !== search.generation()) wrapping = false;
+      else if (search.count() > 0) {
+        wrapping = false;
+        current = { start: search.matchStart(0), end: search.matchEnd(0) };
+      } else if (search.done()) wrapping = false;
     }
     return current;
   }
@@ -65,8 +78,17 @@ export function createFindSteps(search, options) {
     return current;
   }
 
+  // Past the last, the first: the first counted, or, while none is, the
+  // first the counting finds (current() then gives it).
   function goFrom(position) {
-    return hold(search.nextFrom(position) || search.nextFrom(0));
+    wrapping = false;
+    const after = search.nextFrom(position);
+    if (after !== null || search.count() > 0 || search.done()) {
+      return hold(after || (search.count() > 0 ? { start: search.matchStart(0), end: search.matchEnd(0) } : null));
+    }
+    hold(null);
+    wrapping = true;
+    return null;
   }
 
   function setText(text, from) {

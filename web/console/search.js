@@ -53,8 +53,10 @@
 //                           a walk over every block (the marks drawn)
 //
 // Of all that is kept, counted or not (looked for when not yet counted):
-//   search.nextFrom(position)     the first match that starts at or after
-//                                 `position`: { start, end }, or null
+//   search.nextFrom(position, before)
+//                                 the first match that starts at or after
+//                                 `position` (and before `before`, when
+//                                 given): { start, end }, or null
 //   search.previousBefore(position)
 //                                 the last match that starts before it, or null
 //

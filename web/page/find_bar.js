@@ -4,8 +4,11 @@
 // (case, whole word, regular expression), and the view of only the lines
 // that hold one ("nur Trefferzeilen"), below them, while the program
 // waits, what was said since it last read. Output that comes is taken in
-// once a turn of the program, after the turn; the count goes on at each
-// frame while the bar is open, a slice of time at a time.
+// once a turn of the program, after the turn; while the bar is open and
+// the count is not done, it goes on a slice of time at a time in turns of
+// its own between the frames (a MessageChannel message, as the program's
+// turns), the first after the frame that follows a key, so that the key
+// is drawn at once, and each frame shows how far it came.
 //
 //   const findBar = createFindBar({ store, viewport, renderer, page, focusKeys, program });
 //     page: the bar's elements by name
@@ -33,8 +36,8 @@ import { putAtRow, rowOf, showMatch } from '../console/match_sight.js';
  * @property {import('../console/filter_lines.js').ReadingProgram} program
  */
 
-// The time counted at each frame while the count is not done.
-const FRAME_COUNT_MS = FIND_BUDGETS.frameMs;
+// The time counted at each turn while the count is not done.
+const TURN_COUNT_MS = FIND_BUDGETS.frameMs;
 
 /** @param {FindBarParts} parts */
 export function createFindBar({ store, viewport, renderer, page, focusKeys, program }) {
@@ -49,10 +52,19 @@ export function createFindBar({ store, viewport, renderer, page, focusKeys, prog
   let filtered = false;
   let updatePending = false;
   let framePending = false;
+  let marked = null;       // the current match as marked
+  let turnPending = false;
+  const turns = new MessageChannel();
   /** @type {number | null} */
   let closedAt = null;     // where the match current at the close starts
 
   function showCount() {
+    // A first match that the counting found after the text was typed.
+    const found = bar.hidden ? null : steps.current();
+    if (found !== null && found !== marked) {
+      show(found, true);
+      return;
+    }
     const said = bar.hidden ? '' : steps.countText();
     if (count.textContent !== said) count.textContent = said;
     const problem = bar.hidden ? '' : steps.error();
@@ -62,18 +74,33 @@ export function createFindBar({ store, viewport, renderer, page, focusKeys, prog
     if (!bar.hidden && !search.done()) countOn();
   }
 
-  // The count goes on at the next frame, the matches drawn as it comes.
+  // The count shown at the next frame, the matches drawn as it comes, and
+  // counted on in turns after it.
   function countOn() {
     if (framePending) return;
     framePending = true;
     requestAnimationFrame(() => {
       framePending = false;
       if (bar.hidden) return;
-      search.work(FRAME_COUNT_MS);
       renderer.requestDraw();
       showCount();
+      nextTurn();
     });
   }
+
+  function nextTurn() {
+    if (turnPending || bar.hidden || search.done()) return;
+    turnPending = true;
+    turns.port2.postMessage(null);
+  }
+
+  turns.port1.onmessage = () => {
+    turnPending = false;
+    if (bar.hidden) return;
+    search.work(TURN_COUNT_MS);
+    countOn();
+    nextTurn();
+  };
 
   // Only the lines with a match, while the switch is on and there is
   // something to match. The current match's line stays on its row when
@@ -101,6 +128,7 @@ export function createFindBar({ store, viewport, renderer, page, focusKeys, prog
   // going. A step to a match out of sight moves the view back, and the
   // program is then held as by Scroll Lock.
   function show(match, typing) {
+    marked = match;
     renderer.setMarks(search, match);
     showMatch(viewport, match, { typing, streaming: streaming() });
     showCount();
@@ -157,6 +185,7 @@ export function createFindBar({ store, viewport, renderer, page, focusKeys, prog
     search.setText('');
     applyFilter(kept);
     renderer.setMarks(null, null);
+    marked = null;
     showCount();
     focusKeys();
   }
@@ -176,6 +205,7 @@ export function createFindBar({ store, viewport, renderer, page, focusKeys, prog
   function forget() {
     search.update();
     if (!bar.hidden) renderer.setMarks(search, null);
+    marked = null;
     showCount();
   }
 
