@@ -4,10 +4,12 @@
 // text to its first count, to its full count, and of a step and of a look
 // at a line by its number, and of the marks of a screenful of rows found by
 // the range query the renderer asks. Not a test: run it with node and read
-// the figures. The search counts by the page's clock and budgets.
+// the figures. The search counts by the page's clock and budgets: the key's
+// own slice, then a slice a frame (FIND_BUDGETS.frameMs) until the count
+// shows the current match's number.
 import { createScreenStore } from '../web/console/screen_store.js';
 import { createSearch } from '../web/console/search.js';
-import { createFindSteps } from '../web/console/find_steps.js';
+import { COUNTING, createFindSteps } from '../web/console/find_steps.js';
 import { FIND_BUDGETS } from '../web/console/find_budgets.js';
 import { marksIn } from '../web/console/match_marks.js';
 
@@ -52,6 +54,13 @@ for (const [text, options] of cases) {
   steps.setText(text, middle);
   const first = steps.countText();
   const firstTime = milliseconds(start);
+  let frames = 0;
+  while (steps.countText() === COUNTING && !search.done()) {
+    search.work(FIND_BUDGETS.frameMs);
+    frames += 1;
+  }
+  const numbered = steps.countText();
+  const numberedTime = milliseconds(start);
   while (!search.work(16));
   const fullTime = milliseconds(start);
   start = now();
@@ -69,7 +78,8 @@ for (const [text, options] of cases) {
     for (let row = 0; row < 40; row += 1) marks += marksIn(search, null, top + row * 80, top + row * 80 + 80).length;
   }
   const marksTime = milliseconds(start);
-  console.log(`${JSON.stringify(text)} ${JSON.stringify(options)}: first count "${first}" in ${firstTime} ms; ` +
+  console.log(`${JSON.stringify(text)} ${JSON.stringify(options)}: the key "${first}" in ${firstTime} ms, ` +
+    `"${numbered}" after ${frames} frames' slices (${numberedTime} ms); ` +
     `all ${search.count()} in ${fullTime} ms; 100 steps ${stepTime} ms; 100 lines by number ${lookTime} ms; ` +
     `marks of 100 screens (${marks}) ${marksTime} ms`);
 }

@@ -274,8 +274,10 @@ def find_bar(browser):
         const marks = Array.from(rows.querySelectorAll('.current'));
         const height = parseFloat(getComputedStyle(rows).lineHeight);
         const fit = Math.floor(page.screen.clientHeight / height);
-        const row = marks.length ? Math.floor((marks[0].getBoundingClientRect().top -
-                                               rows.getBoundingClientRect().top) / height) : -1;
+        // By the middle of the match's box, which may stand a little above
+        // or below its row's top.
+        const box = marks.length ? marks[0].getBoundingClientRect() : null;
+        const row = box ? Math.floor((box.top + box.height / 2 - rows.getBoundingClientRect().top) / height) : -1;
         return {count: page.find_count.textContent,
                 current: marks.length ? marks.map((e) => e.textContent).join('') : null,
                 rows: rows.textContent.split('\\n').slice(0, fit), row, fit,
@@ -311,9 +313,9 @@ def toggle(browser, name):
 
 
 def count_settled(count):
-    """Whether the count shown is of every kept line: not "sucht …", no
-    "?" for a match not yet counted to, no "+" of a count going on."""
-    return count != "" and not count.startswith("sucht") and "?" not in count and not count.endswith("+")
+    """Whether the count shown is of every kept line: not "zählt …", no
+    "+" of a count going on ("3 von 15+", "100.000+ Treffer")."""
+    return count != "" and count != "zählt …" and not count.endswith("+") and not count.endswith("+ Treffer")
 
 
 def wait_count(browser, expected=None, seconds=20):
@@ -333,13 +335,18 @@ def wait_count(browser, expected=None, seconds=20):
 # ------------------------------------------------------------ the screens the checks start from
 
 def clean_screen(browser):
-    """The find closed with its switches off, the console focused, nothing
-    selected, in the console or of the page's own text, and the view at
-    the end (text handed over, though none, lets a selection go and
-    follows the end, as typing does, without counting as typed by a
+    """The find closed with its switches off and its text empty (a closed
+    find keeps both for the next time it opens), the console focused,
+    nothing selected, in the console or of the page's own text, and the
+    view at the end (text handed over, though none, lets a selection go
+    and follows the end, as typing does, without counting as typed by a
     person)."""
+    js(browser, """for (const name of arguments[0]) if (page[name].checked) page[name].click();
+        if (page.find_text.value !== '') {
+          page.find_text.value = '';
+          page.find_text.dispatchEvent(new Event('input', { bubbles: true }));
+        }""", FIND_SWITCHES)
     if not hidden(browser, "find"):
-        js(browser, "for (const name of arguments[0]) if (page[name].checked) page[name].click()", FIND_SWITCHES)
         close_find(browser)
     js(browser, "getSelection().removeAllRanges(); page.field.focus(); timerrechner.input('')")
     browser.press((Keys.CONTROL, Keys.END))

@@ -6,7 +6,9 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import { createScreenStore } from '../../web/console/screen_store.js';
 import { createSearch } from '../../web/console/search.js';
-import { DIALOGUE_LINES, matchingLines } from '../../web/console/filter_lines.js';
+import { DIALOGUE_LINES, matchingLines, omittedNote } from '../../web/console/filter_lines.js';
+import { createViewport } from '../../web/console/viewport.js';
+import { selectedText } from '../../web/console/selection.js';
 import { countToEnd } from './model_tools.js';
 
 const encoder = new TextEncoder();
@@ -66,4 +68,73 @@ test('of a long reply, the last DIALOGUE_LINES lines are below the matches', { t
   const source = matchingLines(store, search, { state: () => 'waiting', lastRead: () => 'hit 1\nTakt? 1\n'.length });
   const last = reply.slice(-(DIALOGUE_LINES - 2)).concat(['hit 2', 'Takt? ']);
   assert.deepEqual(lines(store, source), ['hit 1'].concat(last));
+});
+
+test('the filter marks where it leaves lines out, with their count, as rows of no text', { timeout: 10000 }, () => {
+  // Lines: 0 a, 1 hit 1, 2 b, 3 c, 4 hit 2, 5 hit 3, 6 d, 7 e, then the
+  // program asks (its last read after line 7).
+  const asked = 'a\nhit 1\nb\nc\nhit 2\nhit 3\nd\ne\n';
+  const { store, search } = screen(asked + 'Takt? ');
+  /** @type {[string, number[][], string[]][]} */
+  const cases = [
+    // the program's state, omitted(index) for each line, the rows drawn
+    ['running', [[1, 2], [0, 0], [0, 3]],
+      ['… 1 Zeile ausgelassen …', 'hit 1', '… 2 Zeilen ausgelassen …', 'hit 2', 'hit 3', '… 3 Zeilen ausgelassen …']],
+    ['waiting', [[1, 2], [0, 0], [0, 2], [0, 0]],
+      ['… 1 Zeile ausgelassen …', 'hit 1', '… 2 Zeilen ausgelassen …', 'hit 2', 'hit 3', '… 2 Zeilen ausgelassen …',
+        'Takt? ']],
+  ];
+  for (const [state, gaps, rows] of cases) {
+    const source = matchingLines(store, search, { state: () => state, lastRead: () => asked.length });
+    assert.deepEqual(Array.from({ length: source.lineCount() }, (_, index) => {
+      const { before, after } = source.omitted(index);
+      return [before, after];
+    }), gaps, state);
+    const viewport = createViewport({ store, editing: () => null });
+    viewport.setGeometry(40, 20);
+    viewport.setSource(source);
+    viewport.toStart();
+    viewport.settle();
+    const drawn = viewport.sight().rows;
+    assert.deepEqual(drawn.map((row) => (row.omitted > 0 ? omittedNote(row.omitted) :
+      decoder.decode(row.bytes.subarray(row.from, row.to)))), rows, state);
+    // Each mark row is one of no bytes: a selection over all of it copies
+    // the lines shown, and no mark.
+    for (const row of drawn.filter((shown) => shown.omitted > 0)) assert.equal(row.from, row.to);
+    const copied = selectedText(store, 0, store.totalBytes(), source);
+    assert.equal(copied.includes('ausgelassen'), false);
+    // The view moves over every row, the marks included, both ways.
+    viewport.setGeometry(40, 2);
+    viewport.toStart();
+    viewport.settle();
+    const tops = [];
+    for (let k = 0; k < rows.length; k += 1) { tops.push(viewport.topPosition()); viewport.moveRows(1); }
+    viewport.toStart();
+    viewport.settle();
+    for (let k = 1; k < Math.min(rows.length, 3); k += 1) viewport.moveRows(1);
+    for (let k = 1; k < Math.min(rows.length, 3); k += 1) viewport.moveRows(-1);
+    assert.equal(viewport.topPosition(), tops[0], `${state}: back at the first row, the mark`);
+    assert.equal(new Set(tops.slice(0, 3)).size, 3, `${state}: the first rows are three places: ${tops}`);
+  }
+  assert.equal(omittedNote(1234567), '… 1.234.567 Zeilen ausgelassen …');
+});
+
+test('while the program waits, the whole question is below the matches, the reply cut with a mark', { timeout: 10000 }, () => {
+  // The prescaler's question: its menu of five lines after the answer
+  // before it, and a long listing earlier.
+  const listing = Array.from({ length: 40 }, (_, n) => 'hit ' + n).join('\n') + '\n';
+  const asked = listing + 'Rechengeschwindigkeit: ';
+  const menu = 'Rechengeschwindigkeit: 100\n\nPrescaler \n(1): 2^n = 1...256 \n(2): 2^n = 1...128 \n' +
+    '(3): 1,4,8,16 \n(4):else (3,4,256...) ';
+  const { store, search } = screen(listing + menu);
+  const source = matchingLines(store, search, { state: () => 'waiting', lastRead: () => asked.length });
+  const shown = lines(store, source);
+  assert.deepEqual(shown.slice(-7), menu.split('\n'));
+  assert.equal(shown.length, 40 + 7);
+  const viewport = createViewport({ store, editing: () => '1' });
+  viewport.setGeometry(40, 10);
+  viewport.setSource(source);
+  viewport.settle();
+  const rows = viewport.sight().rows.slice(0, 10).map((row) => decoder.decode(row.bytes.subarray(row.from, row.to)));
+  assert.deepEqual(rows.slice(-7), menu.split('\n').slice(0, -1).concat(['(4):else (3,4,256...) 1']));
 });

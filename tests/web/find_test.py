@@ -19,12 +19,24 @@ import pytest
 
 import page_objects as po
 from page import ENDLESS_LISTING, LONG_LISTING, LONG_LISTING_LAST, MEDIUM_LISTING, Keys, difference, downloaded_file
-from page_objects import close_find, find_bar as find, open_find, toggle
+from page_objects import close_find, open_find, toggle
 
 WINDOW = (1366, 768)
 
-# A count as shown while there are matches: "3 von 15", "? von 15+", "– von 100.000+".
-COUNT = re.compile(r"(\?|–|[1-9][0-9.]*) von [1-9][0-9.]*\+?")
+# A count as shown while there are matches: "3 von 15", "3 von 15+", "zählt …",
+# "100.000+ Treffer".
+COUNTING = "zählt …"
+COUNT = re.compile(r"[1-9][0-9.]* von [1-9][0-9.]*\+?|zählt …|[1-9][0-9.]*\+? Treffer")
+# The filter's mark of the lines it leaves out: a row of its own.
+MARK = re.compile(r"… [1-9][0-9.]* Zeilen? ausgelassen …")
+
+
+def find(browser):
+    """The find bar (page_objects.find_bar), once the count came to the
+    current match."""
+    browser.wait_for(lambda: po.find_bar(browser)["count"] != COUNTING, 20, "the count")
+    return po.find_bar(browser)
+
 
 def check_keeps_place(at_listing):
     """A text whose first match from the view's top on is in sight leaves
@@ -65,14 +77,15 @@ def check_steps_past_the_cap(at_listing):
     assert state["rows"][state["row"]] == LONG_LISTING_LAST.rstrip("\n"), \
         f"Shift-Enter from the first: not the last line, {state}"
     # Its number, once the counting has come so far ("?" until then).
-    po.wait_count(browser, "589.824 von 100.000+")
+    po.wait_count(browser, "589.824 von 589.824")
     browser.press(Keys.ENTER)
     assert find(browser)["count"] == "1 von 100.000+", "Enter from the last: no wrap to the first"
     browser.press((Keys.SHIFT, Keys.ENTER))
     toggle(browser, "find_filter")
     state = find(browser)
     assert LONG_LISTING_LAST.rstrip("\n") in state["rows"], "nur Trefferzeilen: the last line is not shown"
-    assert state["count"] == "589.824 von 100.000+", f"the filter moved the match: {state['count']!r}"
+    assert state["count"] == "589.824 von 589.824", f"the filter moved the match: {state['count']!r}"
+    toggle(browser, "find_filter")   # the switch stays as it is once closed
     close_find(browser)
 
 
@@ -94,7 +107,7 @@ def check_counts_while_streaming(fresh):
     po.click(browser, "interrupt")
     browser.wait_for(lambda: browser.state() == "ended", 10, "Ctrl-C ends the listing")
     seen = browser.js("return countsSeen")
-    wrong = [count for count in seen if not COUNT.fullmatch(count) and count != "sucht …"]
+    wrong = [count for count in seen if not COUNT.fullmatch(count)]
     assert not wrong, f"counts while streaming: {wrong[:5]} of {len(seen)}"
     po.focus(browser, "find_text")
     browser.press(Keys.ENTER)
@@ -240,8 +253,10 @@ def check_filter_keeps_the_dialogue(fresh, program_output):
     toggle(browser, "find_filter")
     rows = [row.rstrip() for row in find(browser)["rows"]]
     first, question, third = (po.prompt(program_output, answers) for answers in (b"", b"y\n", b"y\n5000000\n"))
-    assert rows[0] == "Timerrechner fuer Mikrocontroller" and rows[1] == first + "y" and rows[-1] == question, \
-        f"the first answer: {rows}"
+    # The blank line before the banner and the banner's 4 lines after its
+    # first are left out, each gap marked.
+    assert rows[:4] == ["… 1 Zeile ausgelassen …", "Timerrechner fuer Mikrocontroller", "… 4 Zeilen ausgelassen …",
+                        first + "y"] and rows[-1] == question, f"the first answer: {rows}"
     po.focus(browser, "field")
     browser.press("5000000")
     rows = [row.rstrip() for row in find(browser)["rows"]]
@@ -249,9 +264,10 @@ def check_filter_keeps_the_dialogue(fresh, program_output):
     browser.press(Keys.ENTER)
     browser.wait_for(lambda: browser.state() == "waiting" and browser.js(
         "return timerrechner.output().length") == len(program_output(b"y\n5000000\n")) - 1, 10, "the next question")
-    rows = [row.rstrip() for row in find(browser)["rows"]]
+    rows = [row.rstrip() for row in find(browser)["rows"] if not MARK.fullmatch(row.rstrip())]
     assert rows[0] == "Timerrechner fuer Mikrocontroller" and rows[1] == question + " 5000000" and \
         rows[-1] == third and "Prescaler" in rows, f"the second answer: {rows}"
+    toggle(browser, "find_filter")   # the switch stays as it is once closed
     close_find(browser)
 
 
@@ -272,9 +288,12 @@ def check_save_of_lines_shown(fresh):
     os.remove(saved_path)
     shown = po.js(browser, """const rows = page.rows.cloneNode(true);
         rows.querySelector('.cursor').remove();
-        return rows.textContent""").encode()
+        return rows.textContent""")
+    # The marks of the lines left out are no lines of the save.
+    shown = "\n".join(line for line in shown.split("\n") if not MARK.fullmatch(line)).encode()
     assert shown.count(b"\n") >= 3, f"not the lines with a match and the dialogue: {shown!r}"
     problem = difference(saved, shown)
     assert problem is None, f"the save of the lines shown: {problem}"
+    toggle(browser, "find_filter")   # the switch stays as it is once closed
     close_find(browser)
 

@@ -5,7 +5,7 @@ import test from 'node:test';
 import assert from 'node:assert/strict';
 import { createScreenStore } from '../../web/console/screen_store.js';
 import { createSearch } from '../../web/console/search.js';
-import { COUNT_CAP, createFindSteps } from '../../web/console/find_steps.js';
+import { COUNT_CAP, COUNTING, createFindSteps } from '../../web/console/find_steps.js';
 import { matchingLines } from '../../web/console/filter_lines.js';
 import { random } from './model_tools.js';
 
@@ -338,7 +338,8 @@ test('the find bar\'s steps and count', { timeout: 10000 }, () => {
   assert.deepEqual(seen, [starts[0], starts[3], starts[2]]);
   assert.equal(steps.countText(), '3 von 3+');
   steps.step(1);
-  assert.equal(steps.countText(), '4 von 3+');   // the number as it is, past the cap too
+  // Past the cap the total is the one counted, never below the number.
+  assert.equal(steps.countText(), '4 von 4');
 
   const wide = createFindSteps(search, { cap: 10 });
   wide.setText('hit', 0);
@@ -370,7 +371,7 @@ test('the count over a long listing: never negative, and alive while lines are d
     if (n % 50 === 0) {
       search.update();
       const shown = steps.countText();
-      assert.match(shown, /^(– |\d[\d.]* |\? )von 5\+$/, `line ${n}: ${shown}`);
+      assert.match(shown, /^(\d[\d.]* von (5\+|[\d.]+)|5\+ Treffer|zählt …)$/, `line ${n}: ${shown}`);
     }
   }
   search.work(1000);
@@ -378,11 +379,12 @@ test('the count over a long listing: never negative, and alive while lines are d
   assert.equal(search.count(), kept);
   assert.equal(search.lineCount(), kept);
   assert.equal(steps.current(), null);
-  assert.equal(steps.countText(), '– von 5+');
+  assert.equal(steps.countText(), '5+ Treffer');
   // The last kept match, then past it the first kept one.
   const last = steps.step(-1);
   assert.equal(store.lineAt(last.start), store.totalLines() - 1);
-  assert.equal(steps.countText(), `${kept.toLocaleString('de-DE')} von 5+`);
+  const counted = kept.toLocaleString('de-DE');
+  assert.equal(steps.countText(), `${counted} von ${counted}`, 'past the cap, the total as counted');
   assert.equal(steps.step(1).start, search.matchStart(0));
   assert.equal(steps.countText(), '1 von 5+');
   // A match at the first kept byte, and a text found again after a clear.
@@ -390,9 +392,9 @@ test('the count over a long listing: never negative, and alive while lines are d
   assert.equal(steps.current().start, store.keptStart());
   store.clear();
   store.append(encoder.encode(line(1)), false);
-  assert.equal(steps.countText(), 'sucht …');
+  assert.equal(steps.countText(), COUNTING);
   search.update();
-  assert.equal(steps.countText(), '– von 1');
+  assert.equal(steps.countText(), '1 Treffer');
   assert.equal(steps.step(1).start, 0);
   assert.equal(steps.countText(), '1 von 1');
 });
@@ -412,7 +414,7 @@ test('the first count is there while the rest is counted in slices', { timeout: 
   search.work(0);
   const steps = createFindSteps(search, { cap: 100000 });
   steps.goFrom(middle);
-  assert.match(steps.countText(), /^\? von [\d.]+\+$/);
+  assert.equal(steps.countText(), COUNTING);
   let slices = 0;
   while (!search.work(0)) slices += 1;
   assert.ok(slices > 1);
@@ -457,9 +459,9 @@ test('the count at the counting front, and before anything is counted', { timeou
   assert.equal(search.rank(front + 1), -1, 'past the front, not yet');
   // The match at the front has its number: all before it are counted.
   assert.equal(steps.goFrom(front).start, front);
-  assert.equal(steps.countText(), '5 von 4+');
+  assert.equal(steps.countText(), '5 von 5+', 'the total never below the number');
   assert.equal(steps.goFrom(front + 1).start, store.lineStart(5));
-  assert.equal(steps.countText(), '? von 4+');
+  assert.equal(steps.countText(), COUNTING);
 
   // A first block without a match: nothing counted, yet a match current.
   const quiet = listingStore(['....'.repeat(4), '....'.repeat(4), '..hit'], { keepBytes: 64 * KiB, chunkBytes: 16 });
@@ -467,9 +469,9 @@ test('the count at the counting front, and before anything is counted', { timeou
   const lateSteps = createFindSteps(late, { cap: 100 });
   late.setText('hit');
   assert.equal(late.count(), 0);
-  assert.equal(lateSteps.countText(), 'sucht …');
+  assert.equal(lateSteps.countText(), COUNTING);
   assert.equal(lateSteps.goFrom(0).start, 36);
-  assert.equal(lateSteps.countText(), '? von 0+', 'a current match is shown: no "sucht"');
+  assert.equal(lateSteps.countText(), COUNTING, 'a current match not counted yet');
   while (!late.work(0));
   assert.equal(lateSteps.countText(), '1 von 1');
 });
@@ -498,13 +500,39 @@ test('a slice counts until the given clock has moved by its budget, a block at l
   const lines = [];
   for (let n = 0; n < 40; n += 1) lines.push(`hit ${String(n).padStart(11, '0')}`);
   const store = listingStore(lines, { keepBytes: 64 * KiB, chunkBytes: 64 });
-  const search = createSearch(store, { clock: () => ticks++, budgets: { updateMs: 2, firstCountMs: 0, frameMs: 0 } });
+  const search = createSearch(store, { clock: () => ticks++, budgets: { updateMs: 2, firstCountMs: 2, frameMs: 0 } });
   search.setText('hit');
-  assert.equal(search.count(), 8, 'update\'s budget of 2: two blocks of four lines');
+  assert.equal(search.count(), 8, 'the first slice\'s budget of 2: two blocks of four lines');
   search.work(3);
   assert.equal(search.count(), 20);
   search.work(0);
   assert.equal(search.count(), 24);
   assert.equal(search.work(100), true);
   assert.equal(search.count(), 40);
+});
+
+test('past the last match, the first of all is taken once counted, not looked for in the key\'s time', { timeout: 10000 }, () => {
+  // Blocks of four lines; the only match in the third block, the view's
+  // top in the fourth: nothing after it, and the first slice counts only
+  // the first block.
+  const lines = [];
+  for (let n = 0; n < 16; n += 1) lines.push(n === 9 ? 'x hit 000000000' : `line ${String(n).padStart(10, '0')}`);
+  const store = listingStore(lines, { keepBytes: 64 * KiB, chunkBytes: 64 });
+  const search = createSearch(store, blockAtATime);
+  const steps = createFindSteps(search, { cap: 100 });
+  assert.equal(steps.setText('hit', store.lineStart(14)), null, 'nothing after the place, nothing counted before it');
+  assert.equal(steps.countText(), COUNTING);
+  search.work(0);
+  assert.equal(steps.current(), null);
+  search.work(0);
+  assert.equal(steps.current().start, store.lineStart(9) + 2, 'the first of all, once counted');
+  assert.equal(steps.countText(), '1 von 1+');
+  while (!search.work(0));
+  assert.equal(steps.countText(), '1 von 1');
+  // A text with no match at all: counted to its end, then "keine Treffer".
+  assert.equal(steps.setText('nowhere', store.lineStart(14)), null);
+  assert.equal(steps.countText(), COUNTING);
+  while (!search.work(0));
+  assert.equal(steps.current(), null);
+  assert.equal(steps.countText(), 'keine Treffer');
 });

@@ -19,6 +19,7 @@ starts from a listing ended (at_listing) or a fresh program.
 """
 import hashlib
 import os
+import re
 import time
 
 import pytest
@@ -26,6 +27,14 @@ import pytest
 import page_objects as po
 from page import ENDLESS_LISTING, LONG_LISTING, MEDIUM_LISTING, MILLION_LISTING, OTHER_LISTING, Keys, difference
 from page_objects import cell, geometry, rows as shown_rows, selected_text
+
+# The filter's mark of the lines it leaves out: a row of its own.
+MARK = re.compile(r"… [1-9][0-9.]* Zeilen? ausgelassen …")
+
+
+def shown_lines(browser):
+    """The rows in sight less the filter's marks of the lines it leaves out."""
+    return [row for row in shown_rows(browser) if not MARK.fullmatch(row)]
 
 WINDOW = (1366, 768)
 
@@ -584,7 +593,8 @@ def check_find(at_listing, screen_of):
     second = shown_rows(browser)
     browser.press((Keys.SHIFT, Keys.ENTER), (Keys.SHIFT, Keys.ENTER))
     assert shown() == (f"{count} von {count}", text), "Shift-Enter: the previous match"
-    assert shown_rows(browser) != second
+    # The matches are nine lines in a row, all in sight: no step moves the view.
+    assert shown_rows(browser) == second, "a step to a match in sight moved the view"
     browser.press((Keys.CONTROL, "g"))   # past the last: the first again
     assert shown()[0] == f"1 von {count}", "Ctrl-G: not the next match"
     browser.press(Keys.BACKSPACE)   # fewer letters, more matches
@@ -594,7 +604,8 @@ def check_find(at_listing, screen_of):
 
     po.click(browser, "find_filter")
     matching = [line for line in screen.split("\n") if text in line]
-    assert shown_rows(browser)[:count] == matching, "nur Trefferzeilen: not the lines with a match"
+    assert shown_lines(browser)[:count] == matching, "nur Trefferzeilen: not the lines with a match"
+    po.click(browser, "find_filter")   # off again: the switch stays as it is once closed
     po.click(browser, "find_text")
     browser.press(Keys.ESCAPE)
     state = po.find_bar(browser)
@@ -621,11 +632,12 @@ def check_filter_copies_as_shown(at_listing, screen_of, sizes):
     po.wait_count(browser)
     po.click(browser, "find_filter")
     matching = [line for line in screen.split("\n") if text in line]
-    assert shown_rows(browser)[:len(matching)] == matching, "nur Trefferzeilen: not the lines with a match"
+    assert shown_lines(browser)[:len(matching)] == matching, "nur Trefferzeilen: not the lines with a match"
     browser.press((Keys.CONTROL, "a"), (Keys.CONTROL, "c"))
     dialogue = screen.split("\n")[-sizes["dialogueLines"]:]
     expect_copy(browser, "".join(line + "\n" for line in matching) + "\n".join(dialogue),
                 "the lines with a match and the dialogue")
+    po.click(browser, "find_filter")   # off again: the switch stays as it is once closed
 
 
 def check_find_over_restart(at_listing, screen_of, program_output):
@@ -636,21 +648,23 @@ def check_find_over_restart(at_listing, screen_of, program_output):
     browser.press((Keys.CONTROL, "f"), text)
     po.click(browser, "find_filter")
     old = [line for line in screen_of(MEDIUM_LISTING).split("\n") if text in line]
-    assert shown_rows(browser)[:len(old)] == old, "nur Trefferzeilen: not the lines with a match"
+    assert shown_lines(browser)[:len(old)] == old, "nur Trefferzeilen: not the lines with a match"
     browser.restart()
     browser.type_input(OTHER_LISTING)
     po.wait_listing_ended(browser, len(program_output(OTHER_LISTING)) - 1)
     new = [line for line in screen_of(OTHER_LISTING).split("\n") if text in line]
     assert len(new) != len(old)
-    rows = shown_rows(browser)
+    rows = shown_lines(browser)
     assert rows[:len(new)] == new and text not in "".join(rows[len(new):]), \
         f"after the restart: {len(new)} lines with a match expected, shown {[row[:40] for row in rows[:len(new) + 1]]}"
+    # No match is current in the new run's output: the count alone.
     count = po.wait_count(browser)
-    assert count.endswith(f" von {len(new)}"), f"after the restart: {count!r}"
+    assert count == f"{len(new)} Treffer", f"after the restart: {count!r}"
     browser.press((Keys.CONTROL, "g"))
     state = po.find_bar(browser)
     assert (state["count"], state["current"]) == (f"1 von {len(new)}", text), \
         "Ctrl-G after the restart: not the first match"
+    po.click(browser, "find_filter")   # off again: the switch stays as it is once closed
     po.click(browser, "find_close")
 
 

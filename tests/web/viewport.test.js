@@ -111,10 +111,22 @@ function shownLines(model, kept) {
   const lines = model.text.split('\n');
   const said = model.state !== 'waiting' ? Infinity :
     Math.max(model.text.slice(0, model.lastRead).split('\n').length - 1, lines.length - DIALOGUE_LINES);
-  const numbers = [];
+  const shown = [];
   for (let n = kept; n < lines.length; n += 1) {
-    if (!model.filter || lines[n].includes('x') || n >= said) numbers.push(n);
+    if (!model.filter || lines[n].includes('x') || n >= said) shown.push(n);
   }
+  if (!model.filter) return { lines, numbers: shown };
+  // The filter's marks where it leaves lines out: a row before the first
+  // line shown, or after one, here at the half line before or after it
+  // (drawn as a row of no text).
+  const filled = lines[lines.length - 1] === '' ? lines.length - 2 : lines.length - 1;
+  const numbers = [];
+  shown.forEach((n, index) => {
+    if (index === 0 && n > kept) numbers.push(n - 0.5);
+    numbers.push(n);
+    const next = index + 1 < shown.length ? shown[index + 1] : filled + 1;
+    if (next > n + 1) numbers.push(n + 0.5);
+  });
   return { lines, numbers };
 }
 
@@ -142,7 +154,7 @@ function settle(model, kept) {
   if (numbers.length === 0) return [];
   const index = holding(numbers, model.top);
   model.top = numbers[index];
-  return numbers.slice(index, index + model.rows + 1).map((n) => lines[n]);
+  return numbers.slice(index, index + model.rows + 1).map((n) => (Number.isInteger(n) ? lines[n] : ''));
 }
 
 function moveModel(model, kept, count) {
@@ -242,7 +254,8 @@ test('random output, moves and filters, against the model', { timeout: 30000 }, 
       assert.deepEqual(rowTexts(sight), expected, context());
       assert.equal(viewport.following(), model.following, context());
       assert.equal(viewport.topDropped(), model.dropped, context());
-      if (expected.length > 0) assert.equal(store.lineAt(viewport.topPosition()), model.top, context());
+      // A mark's place is the line end before the line, or the one of its line.
+      if (expected.length > 0) assert.equal(store.lineAt(viewport.topPosition()), Math.floor(model.top), context());
     }
   }
 });

@@ -6,13 +6,22 @@
 // only its last DIALOGUE_LINES lines are shown there. While the program
 // runs, is held or has ended, the matches are all there is.
 //
+// Where lines are left out, the filter says how many: omitted(index) gives
+// the lines left out before the first line shown and after each, which the
+// viewport lays out as a row of its own (a mark, no text of the screen:
+// it is in no copy and no save), its words omittedNote(count).
+//
 //   matchingLines(store, search, program)
 //     program (left out: no dialogue) as the filter asks it:
 //       program.state()       'waiting' while it waits for input
 //       program.lastRead()    where the screen ended when it last asked
 //   returns a line source (viewport.js: LineSource), `every` false; its
 //   endsAtEnd() is true while the dialogue is shown, as the dialogue's last
-//   line is the screen's (the line being typed is shown in it)
+//   line is the screen's (the line being typed is shown in it); its
+//   omitted(index) is { before, after }: the lines left out before line
+//   `index` (only for the first) and after it (up to the next line shown,
+//   or to the screen's last line with something in it)
+//   omittedNote(count)  the mark's words: "… 5 Zeilen ausgelassen …"
 //
 // A line of the search dropped by the store since the search last looked
 // stays where it was, empty, so that nothing of the first kept line is
@@ -41,6 +50,16 @@
 export const DIALOGUE_LINES = 12;
 
 /**
+ * @param {number} count
+ * @returns {string}
+ */
+export function omittedNote(count) {
+  return '… ' + count.toLocaleString('de-DE') + (count === 1 ? ' Zeile' : ' Zeilen') + ' ausgelassen …';
+}
+
+const NOTHING_OMITTED = Object.freeze({ before: 0, after: 0 });
+
+/**
  * @param {ScreenStore} store
  * @param {MatchingLineIndex} search
  * @param {ReadingProgram} [program]
@@ -63,13 +82,40 @@ export function matchingLines(store, search, program) {
     return start < store.keptStart() ? [start, start] : store.lineRangeAt(start);
   }
 
+  const countOf = (said) => (said === null ? search.lineCount() : said.matches + store.totalLines() - said.line + 1);
+
+  // The number in the store of line `index` of the source, or -1 for a
+  // line dropped since the search looked.
+  function numberOf(index, said) {
+    if (said !== null && index >= said.matches) return said.line + index - said.matches;
+    const start = search.lineStart(index);
+    return start < store.keptStart() ? -1 : store.lineAt(start);
+  }
+
+  // The last line of the screen with something in it.
+  function lastFilled() {
+    const last = store.totalLines();
+    return last > store.droppedLines() && store.lineStart(last) === store.totalBytes() ? last - 1 : last;
+  }
+
+  /** @param {number} index */
+  function omitted(index) {
+    const said = dialogue();
+    const count = countOf(said);
+    if (index < 0 || index >= count) return NOTHING_OMITTED;
+    const here = numberOf(index, said);
+    if (here === -1) return NOTHING_OMITTED;
+    const before = index === 0 ? Math.max(0, here - store.droppedLines()) : 0;
+    const next = index + 1 < count ? numberOf(index + 1, said) : lastFilled() + 1;
+    const after = next === -1 ? 0 : Math.max(0, next - here - 1);
+    return before === 0 && after === 0 ? NOTHING_OMITTED : { before, after };
+  }
+
   return Object.freeze({
     every: false,
     endsAtEnd: () => dialogue() !== null,
-    lineCount: () => {
-      const said = dialogue();
-      return said === null ? search.lineCount() : said.matches + store.totalLines() - said.line + 1;
-    },
+    lineCount: () => countOf(dialogue()),
+    omitted,
     lineAt: (index) => {
       const said = dialogue();
       if (said === null || index < said.matches) return matchingLine(index);
@@ -77,8 +123,9 @@ export function matchingLines(store, search, program) {
     },
     indexOf: (position) => {
       const said = dialogue();
-      if (said !== null && position >= said.start) return said.matches + store.lineAt(position) - said.line;
-      return Math.max(0, search.lineFrom(position) - 1);
+      if (said === null) return Math.max(0, search.lineFrom(position) - 1);
+      if (position >= said.start) return said.matches + store.lineAt(position) - said.line;
+      return Math.max(0, Math.min(said.matches, search.lineFrom(position)) - 1);
     },
   });
 }

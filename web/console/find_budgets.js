@@ -5,20 +5,21 @@
 // stands still, or moves by one for each block counted), so that a slice
 // counts the same on any machine.
 //
-//   FIND_BUDGETS.updateMs       a call of search.update(), and the first
-//                               slice of setText and setOptions
-//   FIND_BUDGETS.firstCountMs   the slice find_steps.js adds after a new
-//                               text: with the first, its count comes in
-//                               about 30 ms
-//   FIND_BUDGETS.frameMs        each frame's slice while the find bar is open
-//                               and the count is not done
+//   FIND_BUDGETS.updateMs       a call of search.update()
+//   FIND_BUDGETS.firstCountMs   the slice of setText and setOptions, in the
+//                               key's own handler: none (a block at least),
+//                               so that a key is drawn in the frame after
+//                               it; the count goes on at the next frames
+//   FIND_BUDGETS.frameMs        each slice while the find bar is open and the
+//                               count is not done (find_bar.js counts one at
+//                               each turn of its own between the frames)
 //   systemClock()               the default clock, in milliseconds
 
 /** @typedef {{ updateMs: number, firstCountMs: number, frameMs: number }} FindBudgets */
 /** @typedef {() => number} Clock */
 
 /** @type {Readonly<FindBudgets>} */
-export const FIND_BUDGETS = Object.freeze({ updateMs: 8, firstCountMs: 22, frameMs: 8 });
+export const FIND_BUDGETS = Object.freeze({ updateMs: 8, firstCountMs: 0, frameMs: 8 });
 
 /** @type {Clock} */
 export const systemClock = () => Date.now();

@@ -11,19 +11,24 @@
 // the next or the one before, and wrap at the ends; they reach every kept
 // match, however many there are.
 //
-// The count: '' without a text (or with a bad expression: then error() says
-// why), "keine Treffer", "3 von 15", "3 von 15+" while the counting goes
-// on, "3 von 100.000+" past the cap, "? von 15+" while the counting has not
-// come to the current match yet, "– von 15" with no current match (dropped,
-// or a fresh screen).
+// The count never contradicts itself: '' without a text (or with a bad
+// expression: then error() says why), "keine Treffer", "3 von 15", "3 von
+// 15+" while the counting goes on (the total at least the current match's
+// number), "3 von 100.000+" past the cap while the current match is within
+// it (past it, the total as counted), COUNTING ("zählt …") while the
+// counting has not come to the current match yet, or has found nothing
+// yet, and "918 Treffer" (or "918+ Treffer" while counting) with no
+// current match (dropped, or a fresh screen).
 //
 //   const steps = createFindSteps(search, { cap });
-//     search: search.js's; its budgets() give the first slice's
-//   steps.setText(text, from)     a new text: its count in a first slice of
-//                                 counting, and the first match from `from`
+//     search: search.js's
+//   steps.setText(text, from)     a new text (search.setText counts a first
+//                                 slice), and the first match from `from`
 //   steps.setOptions(options, from)   the same for new options
 //   steps.goFrom(position)        the first match at or after `position`,
 //                                 or the first of all; { start, end } or null
+//                                 (null too while the first of all is not
+//                                 counted yet: current() gives it once it is)
 //   steps.step(direction)         the next match (1) or the one before (-1),
 //                                 wrapping; the first or last without one
 //   steps.current()               the current match, or null
@@ -33,6 +38,8 @@
 //   steps.error()                 '' or why the text is no regular expression
 // The count shows at most this many matches, then "100.000+".
 export const COUNT_CAP = 100000;
+// The count while the counting has not come to the current match.
+export const COUNTING = 'zählt …';
 
 /**
  * @param {import('./search.js').Search} search
@@ -43,6 +50,10 @@ export function createFindSteps(search, options) {
   const cap = settings.cap || COUNT_CAP;
   let current = null;
   let generation = -1;
+  // No match after the place a text went from, and none counted yet: the
+  // first of all is taken once the counting finds it, rather than looked
+  // for through all that is not counted in the key's own time.
+  let wrapping = false;
 
   const number = (value) => value.toLocaleString('de-DE');
 
@@ -50,6 +61,13 @@ export function createFindSteps(search, options) {
   function held() {
     if (current !== null && (generation !== search.generation() || current.start < search.keptStart())) {
       current = null;
+    }
+    if (current === null && wrapping) {
+      if (generation !== search.generation()) wrapping = false;
+      else if (search.count() > 0) {
+        wrapping = false;
+        current = { start: search.matchStart(0), end: search.matchEnd(0) };
+      } else if (search.done()) wrapping = false;
     }
     return current;
   }
@@ -60,23 +78,27 @@ export function createFindSteps(search, options) {
     return current;
   }
 
+  // Past the last, the first: the first counted, or, while none is, the
+  // first the counting finds (current() then gives it).
   function goFrom(position) {
-    return hold(search.nextFrom(position) || search.nextFrom(0));
-  }
-
-  function firstSlice(from) {
-    search.work(search.budgets().firstCountMs);
-    return goFrom(from);
+    wrapping = false;
+    const after = search.nextFrom(position);
+    if (after !== null || search.count() > 0 || search.done()) {
+      return hold(after || (search.count() > 0 ? { start: search.matchStart(0), end: search.matchEnd(0) } : null));
+    }
+    hold(null);
+    wrapping = true;
+    return null;
   }
 
   function setText(text, from) {
     search.setText(text);
-    return firstSlice(from);
+    return goFrom(from);
   }
 
   function setOptions(newOptions, from) {
     search.setOptions(newOptions);
-    return firstSlice(from);
+    return goFrom(from);
   }
 
   function step(direction) {
@@ -94,15 +116,28 @@ export function createFindSteps(search, options) {
     return match === null ? -1 : search.rank(match.start);
   }
 
+  // The total as shown: capped while the current match (number `at`
+  // from 0, -1 for none) is within the cap, with "+" while counting.
+  function totalText(total, done, at) {
+    if (total > cap && at < cap) return number(cap) + '+';
+    return number(total) + (done ? '' : '+');
+  }
+
   function countText() {
     if (!search.active()) return '';
     const done = search.done();
     const count = search.count();
-    if (count === 0 && held() === null) return done ? 'keine Treffer' : 'sucht …';
-    const total = count > cap ? number(cap) + '+' : number(count) + (done ? '' : '+');
-    if (held() === null) return '– von ' + total;
-    const at = index();
-    return (at === -1 ? '?' : number(at + 1)) + ' von ' + total;
+    const match = held();
+    if (match === null) {
+      if (count === 0) return done ? 'keine Treffer' : COUNTING;
+      return totalText(count, done, -1) + ' Treffer';
+    }
+    const at = search.rank(match.start);
+    if (at === -1) return COUNTING;
+    // The matches before the current one are counted, the current one may
+    // not be yet: the total is at least its number.
+    const total = Math.max(count, at + 1);
+    return number(at + 1) + ' von ' + totalText(total, done && count === total, at);
   }
 
   return Object.freeze({

@@ -41,9 +41,11 @@
 //                              or false past the last
 //   index.look(part)           the lines with a match of a part, and the
 //                              part's matches before each: { lines, before }
-//   index.eachUncounted(from, visit)
+//   index.eachUncounted(from, visit, to)
 //                              every match not counted yet, from the line
-//                              start `from` on, in order (MatchVisit)
+//                              start `from` on, in order (MatchVisit), in
+//                              the lines that start before `to` (default:
+//                              all)
 //   index.lastUncountedBefore(position)
 //                              the last match not counted yet that starts
 //                              before `position`: { start, end } or null
@@ -355,16 +357,26 @@ export function createMatchIndex(store, options) {
     return end;
   }
 
-  function eachUncounted(from, visit) {
+  // The text of block `index` from the line start `begin` to its end:
+  // the block's own kept text when that is all of it, so that a look at
+  // what is not counted yet makes no copy the counting makes again.
+  function textFrom(index, begin, limit) {
+    return begin === firstOf(index) && limit === stopOf(blocks[index]) ? textOfBlock(index) : textOf(begin, limit);
+  }
+
+  function eachUncounted(from, visit, to = Infinity) {
     for (let index = 0; index < blocks.length; index += 1) {
       const at = doneOf(index);
       const limit = limitOf(blocks[index]);
       if (at === -1) break;
       const begin = Math.max(from, at);
+      if (begin >= to) return;
       if (begin >= limit) continue;
-      if (!eachMatch(pattern, textOf(begin, limit), visit)) return;
+      if (!eachMatch(pattern, textFrom(index, begin, limit), visit)) return;
     }
-    if (tail === null && tailStart < store.totalBytes()) eachMatch(pattern, textOf(tailStart, store.totalBytes()), visit);
+    if (tail === null && tailStart < store.totalBytes() && tailStart < to) {
+      eachMatch(pattern, textOf(tailStart, store.totalBytes()), visit);
+    }
   }
 
   // The unfinished last line first, then the blocks from the last one back.
@@ -381,7 +393,7 @@ export function createMatchIndex(store, options) {
     for (let index = blocks.length - 1; index >= 0 && result === null; index -= 1) {
       const at = doneOf(index);
       const limit = limitOf(blocks[index]);
-      if (at !== -1 && at < limit && at < position) eachMatch(pattern, textOf(at, limit), keep);
+      if (at !== -1 && at < limit && at < position) eachMatch(pattern, textFrom(index, at, limit), keep);
     }
     return result;
   }

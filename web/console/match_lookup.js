@@ -26,8 +26,10 @@
 //                                 `from`'s line, not from the first part;
 //                                 false from visit stops
 // Of all that is kept, counted or not:
-//   lookup.nextFrom(position)     the first match that starts at or after
-//                                 `position`: { start, end }, or null
+//   lookup.nextFrom(position, before)
+//                                 the first match that starts at or after
+//                                 `position` (and before `before`, when
+//                                 given): { start, end }, or null
 //   lookup.previousBefore(position)
 //                                 the last match that starts before it, or null
 
@@ -223,16 +225,22 @@ export function createMatchLookup(store, index) {
   }
 
   /** @returns {Match | null} */
-  function nextFrom(position) {
+  /**
+   * @param {number} position
+   * @param {number} [before] no match that starts at or after it is looked for
+   * @returns {Match | null}
+   */
+  function nextFrom(position, before = Infinity) {
     if (index.pattern().regexp === null) return null;
     const from = Math.max(position, store.keptStart());
+    if (from >= before) return null;
     let result = countedFrom(from);
-    if (result !== null) return result;
+    if (result !== null) return result.start < before ? result : null;
     index.eachUncounted(Math.max(index.countedEnd(), lineStartOf(from)), (start, end) => {
       if (start < from) return true;
-      result = { start, end };
+      if (start < before) result = { start, end };
       return false;
-    });
+    }, before);
     return result;
   }
 

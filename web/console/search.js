@@ -14,10 +14,9 @@
 //                           milliseconds; the page gives performance.now)
 //     budgets               FIND_BUDGETS (find_budgets.js, the default) or
 //                           a test's: budgets.updateMs is update()'s slice
-//   search.budgets()        the budgets in use (find_steps.js takes its
-//                           first slice from them)
+//   search.budgets()        the budgets in use
 //   search.setText(text)    looks for `text` ('' for nothing), counted anew
-//                           (a first slice at once, as by update())
+//                           (a first slice at once: budgets.firstCountMs)
 //   search.setOptions({ caseMode, wholeWord, regex })   the same
 //   search.options()        the options in use
 //   search.text()           the text looked for
@@ -54,8 +53,10 @@
 //                           a walk over every block (the marks drawn)
 //
 // Of all that is kept, counted or not (looked for when not yet counted):
-//   search.nextFrom(position)     the first match that starts at or after
-//                                 `position`: { start, end }, or null
+//   search.nextFrom(position, before)
+//                                 the first match that starts at or after
+//                                 `position` (and before `before`, when
+//                                 given): { start, end }, or null
 //   search.previousBefore(position)
 //                                 the last match that starts before it, or null
 //
@@ -90,13 +91,13 @@ export function createSearch(store, settings) {
   function setText(newText) {
     text = String(newText);
     index.setPattern(compilePattern(text, options));
-    index.work(budgets.updateMs);
+    index.work(budgets.firstCountMs);
   }
 
   function setOptions(newOptions) {
     options = searchOptions(newOptions);
     index.setPattern(compilePattern(text, options));
-    index.work(budgets.updateMs);
+    index.work(budgets.firstCountMs);
   }
 
   // A question of what is counted: asked after taking in what the store did.

@@ -17,11 +17,12 @@
 // U+FFFD, which a text holding U+FFFD finds.
 //
 //   searchOptions(given)          the options in use for `given` (any value)
-//   compilePattern(text, options) the pattern: { regexp, small, literal,
-//                                 error }; regexp null when there is nothing
+//   compilePattern(text, options) the pattern: { regexp, needle, small,
+//                                 wholeWord, literal, error }; regexp null
+//                                 when there is nothing
 //                                 to find (no text, a line end in a text
 //                                 as typed, or error: why the expression is
-//                                 none)
+//                                 none, in German: pattern_errors.js)
 //   textOf(bytes, base)           the text of lines from a line start at
 //                                 byte position `base`: a SearchText
 //   eachMatch(pattern, text, visit)
@@ -31,8 +32,11 @@
 
 /**
  * @typedef {{ caseMode: string, wholeWord: boolean, regex: boolean }} SearchOptions
- * @typedef {{ regexp: RegExp | null, small: RegExp | null, literal: boolean, error: string }} Pattern
- *   small: the same pattern for the small-letter copy of a text of ASCII
+ * @typedef {{ regexp: RegExp | null, needle: string | null, small: boolean, wholeWord: boolean,
+ *   literal: boolean, error: string }} Pattern
+ *   needle: a text as typed, looked for with indexOf in a text of ASCII
+ *   (null when the regular expression must be run); small: the needle is
+ *   in small letters, looked for in the small-letter copy
  * @typedef {{ base: number, text: string | null, bytes: Uint8Array | null, small: string | null }} SearchText
  *   text: the lines as a string when each byte is a character (ASCII, or a
  *   lone bad byte), else null and `bytes` the lines; small: the text in
@@ -41,12 +45,15 @@
  */
 
 import { decode, decodeWithOffsets } from './utf8.js';
+import { patternProblem } from './pattern_errors.js';
 
 // Characters of a word, for wholeWord.
 const WORD_CHARACTER = '[\\p{L}\\p{N}_]';
 
 /** @type {Pattern} */
-export const NO_PATTERN = Object.freeze({ regexp: null, small: null, literal: true, error: '' });
+export const NO_PATTERN = Object.freeze({
+  regexp: null, needle: null, small: false, wholeWord: false, literal: true, error: '',
+});
 
 /**
  * @param {any} given
@@ -90,17 +97,28 @@ export function compilePattern(text, options) {
   try {
     new RegExp(source, flags);
   } catch (problem) {
-    return { ...NO_PATTERN, literal, error: 'Ungültiger regulärer Ausdruck: ' + problem.message };
+    return { ...NO_PATTERN, literal, error: patternProblem(text, problem && problem.message) };
   }
   if (options.wholeWord) source = asWord(source);
-  // A text of ASCII in either case is looked for as small letters in the
-  // small-letter copy of a text of ASCII: quicker than ignoring case.
-  let small = null;
-  if (literal && ignoreCase && !/[^\p{ASCII}]/u.test(text)) {
-    const smallSource = escaped(text.toLowerCase());
-    small = new RegExp(options.wholeWord ? asWord(smallSource) : smallSource, 'gu');
-  }
-  return { regexp: new RegExp(source, flags), small, literal, error: '' };
+  // A text as typed is looked for with indexOf in a text of ASCII (each of
+  // its characters a byte): as it is for exact case, and in small letters
+  // in the small-letter copy when the case is ignored and the text is
+  // ASCII. A text in other letters with the case ignored needs the
+  // expression (ä finds Ä).
+  const ascii = !/[^\p{ASCII}]/u.test(text);
+  const needle = !literal ? null : !ignoreCase ? text : ascii ? text.toLowerCase() : null;
+  return {
+    regexp: new RegExp(source, flags), needle, small: ignoreCase && needle !== null,
+    wholeWord: options.wholeWord, literal, error: '',
+  };
+}
+
+// Whether the character at `at` of a text of bytes is one of a word (a
+// letter, digit or '_': in such a text, only ASCII ones are).
+function wordAt(shown, at) {
+  if (at < 0 || at >= shown.length) return false;
+  const code = shown.charCodeAt(at);
+  return (code >= 48 && code <= 57) || (code >= 65 && code <= 90) || (code >= 97 && code <= 122) || code === 95;
 }
 
 /**
@@ -141,26 +159,29 @@ export function eachMatch(pattern, unit, visit) {
   const regexp = pattern.regexp;
   if (regexp === null) return true;
   const base = unit.base;
-  if (unit.text !== null && pattern.literal) {
+  if (unit.text !== null && pattern.needle !== null) {
     // The text as typed has no line end: it is looked for in all at once.
-    if (pattern.small !== null && unit.small === null) unit.small = unit.text.toLowerCase();
-    const shown = pattern.small !== null ? unit.small : unit.text;
-    const looked = pattern.small !== null ? pattern.small : regexp;
+    if (pattern.small && unit.small === null) unit.small = unit.text.toLowerCase();
+    const shown = pattern.small ? unit.small : unit.text;
+    const needle = pattern.needle;
+    const length = needle.length;
+    const word = pattern.wholeWord;
     let lineStart = 0;
     let lineEnd = -1;
-    looked.lastIndex = 0;
-    for (;;) {
-      const found = looked.exec(shown);
-      if (found === null) return true;
-      if (found.index > lineEnd) {
-        lineStart = shown.lastIndexOf('\n', found.index) + 1;
-        lineEnd = shown.indexOf('\n', found.index);
+    for (let found = shown.indexOf(needle); found !== -1;) {
+      if (word && (wordAt(shown, found - 1) || wordAt(shown, found + length))) {
+        found = shown.indexOf(needle, found + 1);
+        continue;
+      }
+      if (found > lineEnd) {
+        lineStart = shown.lastIndexOf('\n', found) + 1;
+        lineEnd = shown.indexOf('\n', found);
         if (lineEnd === -1) lineEnd = shown.length;
       }
-      if (visit(base + found.index, base + found.index + found[0].length, base + lineStart) === false) {
-        return false;
-      }
+      if (visit(base + found, base + found + length, base + lineStart) === false) return false;
+      found = shown.indexOf(needle, found + length);
     }
+    return true;
   }
   if (unit.text !== null) {
     const shown = unit.text;

@@ -18,7 +18,11 @@
 // end) of a line, its line end excluded), indexOf(position) (the line that
 // holds a byte, or the last one that starts before it, 0 when none does),
 // `every`, true for the source of every kept line, and endsAtEnd(), whether
-// its last line is the screen's last (the one being typed is shown in it).
+// its last line is the screen's last (the one being typed is shown in it);
+// a source that leaves lines out may say how many (omitted(index)): each
+// such gap is a row of its own, before the first line or after a line, a
+// row of no bytes with `omitted` set (its place: the byte before the line,
+// or the line's end).
 //
 //   everyLine(store)           the source of every kept line
 //   const viewport = createViewport({ store, editing, changed });
@@ -44,7 +48,9 @@
 //   viewport.sight()           the rows to draw from where it stands, as
 //                              settled last (it moves nothing):
 //                              { rows, topIndex, endIndex }: rows { line,
-//                              bytes, from, to, typed } (one more than fit,
+//                              bytes, from, to, typed, omitted } (one more
+//                              than fit; omitted: the lines a mark row
+//                              stands for, else 0,
 //                              when there are), the line index of the
 //                              first, and that of the first row once the
 //                              view is at the end
@@ -70,6 +76,8 @@ import { rowEnd, rowText } from './row_layout.js';
  *   [start, end) of line `index`, its line end excluded
  * @property {(position: number) => number} indexOf
  *   the line that holds `position`, or the last that starts before it (0 when none does)
+ * @property {(index: number) => { before: number, after: number }} [omitted]
+ *   the lines left out before line `index` and after it
  */
 /**
  * @typedef {object} ViewportParts
@@ -157,7 +165,14 @@ export function createViewport(parts) {
       known = { start: range[0], end: range[1], typed, columns, clears, bytes, starts: rowStarts(range, bytes) };
       if (bytes.length >= LONG_LINE_BYTES) laidOut = [known].concat(laidOut.slice(0, 3));
     }
-    return { index, range, bytes: known.bytes, starts: known.starts };
+    const gaps = source.omitted ? source.omitted(index) : null;
+    if (gaps && (gaps.before > 0 || gaps.after > 0)) {
+      const starts = known.starts.slice();
+      if (gaps.before > 0) starts.unshift(-1);
+      if (gaps.after > 0) starts.push(known.bytes.length);
+      return { index, range, bytes: known.bytes, starts, before: gaps.before, after: gaps.after };
+    }
+    return { index, range, bytes: known.bytes, starts: known.starts, before: 0, after: 0 };
   }
 
   function lineHolding(position) {
@@ -182,7 +197,7 @@ export function createViewport(parts) {
       if (line.starts.length >= need) return line.range[0] + line.starts[line.starts.length - need];
       need -= line.starts.length;
       const before = lineOf(line.index - 1);
-      if (!before) return line.range[0];
+      if (!before) return line.range[0] + Math.min(0, line.starts[0]);
       line = before;
     }
     return store.keptStart();
@@ -233,7 +248,7 @@ export function createViewport(parts) {
     following = false;
     dropped = false;
     const first = lineHolding(top);
-    if (first) top = first.range[0];
+    if (first) top = first.range[0] + Math.min(0, first.starts[0]);
     changed();
   }
 
@@ -251,7 +266,8 @@ export function createViewport(parts) {
     if (index >= end.index) following = true;
     else {
       following = false;
-      top = source.lineAt(Math.max(0, Math.min(count - 1, index)))[0];
+      const line = lineOf(Math.max(0, Math.min(count - 1, index)));
+      top = line.range[0] + Math.min(0, line.starts[0]);
     }
     changed();
   }
@@ -295,7 +311,12 @@ export function createViewport(parts) {
       while (shown.length < rows + 1) {
         const from = line.starts[row];
         const to = row + 1 < line.starts.length ? line.starts[row + 1] : line.bytes.length;
-        shown.push({ line: line.range, bytes: line.bytes, from, to, typed: typedPart(line.range) !== null });
+        const omitted = row === 0 && line.before > 0 ? line.before :
+          row === line.starts.length - 1 && line.after > 0 ? line.after : 0;
+        if (omitted > 0) {
+          const at = from < 0 ? 0 : line.bytes.length;
+          shown.push({ line: line.range, bytes: line.bytes, from: at, to: at, typed: false, omitted });
+        } else shown.push({ line: line.range, bytes: line.bytes, from, to, typed: typedPart(line.range) !== null, omitted: 0 });
         row += 1;
         if (row >= line.starts.length) {
           line = lineOf(line.index + 1);

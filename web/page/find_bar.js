@@ -4,8 +4,11 @@
 // (case, whole word, regular expression), and the view of only the lines
 // that hold one ("nur Trefferzeilen"), below them, while the program
 // waits, what was said since it last read. Output that comes is taken in
-// once a turn of the program, after the turn; the count goes on at each
-// frame while the bar is open, a slice of time at a time.
+// once a turn of the program, after the turn; while the bar is open and
+// the count is not done, it goes on a slice of time at a time in turns of
+// its own between the frames (a MessageChannel message, as the program's
+// turns), the first after the frame that follows a key, so that the key
+// is drawn at once, and each frame shows how far it came.
 //
 //   const findBar = createFindBar({ store, viewport, renderer, page, focusKeys, program });
 //     page: the bar's elements by name
@@ -21,6 +24,7 @@ import { createSearch } from '../console/search.js';
 import { FIND_BUDGETS } from '../console/find_budgets.js';
 import { matchingLines } from '../console/filter_lines.js';
 import { everyLine } from '../console/viewport.js';
+import { putAtRow, rowOf, showMatch } from '../console/match_sight.js';
 
 /**
  * @typedef {object} FindBarParts
@@ -32,8 +36,8 @@ import { everyLine } from '../console/viewport.js';
  * @property {import('../console/filter_lines.js').ReadingProgram} program
  */
 
-// The time counted at each frame while the count is not done.
-const FRAME_COUNT_MS = FIND_BUDGETS.frameMs;
+// The time counted at each turn while the count is not done.
+const TURN_COUNT_MS = FIND_BUDGETS.frameMs;
 
 /** @param {FindBarParts} parts */
 export function createFindBar({ store, viewport, renderer, page, focusKeys, program }) {
@@ -48,8 +52,19 @@ export function createFindBar({ store, viewport, renderer, page, focusKeys, prog
   let filtered = false;
   let updatePending = false;
   let framePending = false;
+  let marked = null;       // the current match as marked
+  let turnPending = false;
+  const turns = new MessageChannel();
+  /** @type {number | null} */
+  let closedAt = null;     // where the match current at the close starts
 
   function showCount() {
+    // A first match that the counting found after the text was typed.
+    const found = bar.hidden ? null : steps.current();
+    if (found !== null && found !== marked) {
+      show(found, true);
+      return;
+    }
     const said = bar.hidden ? '' : steps.countText();
     if (count.textContent !== said) count.textContent = said;
     const problem = bar.hidden ? '' : steps.error();
@@ -59,46 +74,63 @@ export function createFindBar({ store, viewport, renderer, page, focusKeys, prog
     if (!bar.hidden && !search.done()) countOn();
   }
 
-  // The count goes on at the next frame, the matches drawn as it comes.
+  // The count shown at the next frame, the matches drawn as it comes, and
+  // counted on in turns after it.
   function countOn() {
     if (framePending) return;
     framePending = true;
     requestAnimationFrame(() => {
       framePending = false;
       if (bar.hidden) return;
-      search.work(FRAME_COUNT_MS);
       renderer.requestDraw();
       showCount();
+      nextTurn();
     });
   }
 
+  function nextTurn() {
+    if (turnPending || bar.hidden || search.done()) return;
+    turnPending = true;
+    turns.port2.postMessage(null);
+  }
+
+  turns.port1.onmessage = () => {
+    turnPending = false;
+    if (bar.hidden) return;
+    search.work(TURN_COUNT_MS);
+    countOn();
+    nextTurn();
+  };
+
   // Only the lines with a match, while the switch is on and there is
-  // something to match.
-  function applyFilter() {
+  // something to match. The current match's line stays on its row when
+  // the lines shown change.
+  function applyFilter(kept = currentPlace()) {
     const wanted = filter.checked && search.active();
     if (wanted === filtered) return;
     filtered = wanted;
     viewport.setSource(wanted ? filteredLines : everyLine(store));
+    if (kept !== null) putAtRow(viewport, kept.position, kept.row);
   }
 
-  // Whether a byte is in a row in sight, once the view took in what came.
-  function inSight(position) {
-    viewport.settle();
-    const rows = viewport.sight().rows.slice(0, viewport.rows());
-    return rows.some((row) => position >= row.line[0] + row.from && position < row.line[0] + row.to);
+  // The current match's place on screen: { position, row }, or null when
+  // there is none or it is out of sight.
+  function currentPlace() {
+    const match = steps.current();
+    const row = match !== null ? rowOf(viewport, match.start) : -1;
+    return row === -1 ? null : { position: match.start, row };
   }
 
-  // The match made current: marked, and shown about the middle of the
-  // view; with `stay`, the view moves only when it is out of sight, and
-  // not at all while it follows the output of a program that runs: a text
-  // typed while a listing streams leaves the program going. A step to a
-  // match out of sight moves the view back, and the program is then held
-  // as by Scroll Lock.
-  function show(match, stay) {
+  // The match made current: marked, and the view moved only when it is
+  // out of sight (then it is shown about the middle); for a text typed
+  // (`typing`), not at all while the view follows the output of a program
+  // that runs: a text typed while a listing streams leaves the program
+  // going. A step to a match out of sight moves the view back, and the
+  // program is then held as by Scroll Lock.
+  function show(match, typing) {
+    marked = match;
     renderer.setMarks(search, match);
-    if (match !== null && !(stay && ((viewport.following() && streaming()) || inSight(match.start)))) {
-      viewport.showPosition(match.start);
-    }
+    showMatch(viewport, match, { typing, streaming: streaming() });
     showCount();
   }
 
@@ -114,12 +146,14 @@ export function createFindBar({ store, viewport, renderer, page, focusKeys, prog
   }
 
   // A new text or new options: the first match at or after the top of
-  // the view, or the first of all.
-  function searchChanged() {
+  // the view (or at `from`, the match current when the bar closed, while
+  // it is in sight), or the first of all.
+  function searchChanged(from) {
     const wanted = options();
     const now = search.options();
     if (Object.keys(wanted).some((key) => wanted[key] !== now[key])) search.setOptions(wanted);
-    const match = steps.setText(text.value, viewTop());
+    const kept = typeof from === 'number' && from >= store.keptStart() && rowOf(viewport, from) !== -1;
+    const match = steps.setText(text.value, kept ? from : viewTop());
     applyFilter();
     show(match, true);
   }
@@ -136,16 +170,22 @@ export function createFindBar({ store, viewport, renderer, page, focusKeys, prog
     bar.hidden = false;
     text.focus();
     text.select();
-    // Opened again with its old text: that is looked for again.
-    if (opening && text.value !== '') searchChanged();
+    // Opened again with its old text: that is looked for again, from the
+    // match that was current.
+    if (opening && text.value !== '') searchChanged(closedAt);
   }
 
+  // Closed, the bar keeps its text and switches for the next opening; the
+  // current match's line stays where it is on screen.
   function close() {
+    const kept = currentPlace();
+    const match = steps.current();
+    closedAt = match !== null ? match.start : null;
     bar.hidden = true;
-    filter.checked = false;
     search.setText('');
-    applyFilter();
+    applyFilter(kept);
     renderer.setMarks(null, null);
+    marked = null;
     showCount();
     focusKeys();
   }
@@ -165,6 +205,7 @@ export function createFindBar({ store, viewport, renderer, page, focusKeys, prog
   function forget() {
     search.update();
     if (!bar.hidden) renderer.setMarks(search, null);
+    marked = null;
     showCount();
   }
 
@@ -178,7 +219,7 @@ export function createFindBar({ store, viewport, renderer, page, focusKeys, prog
     if (match !== null) show(match, false);
   }
 
-  text.addEventListener('input', searchChanged);
+  text.addEventListener('input', () => searchChanged(null));
   text.addEventListener('keydown', (event) => {
     if (event.key === 'Enter') next(event.shiftKey ? -1 : 1);
     else if (event.ctrlKey && (event.key === 'f' || event.key === 'F')) text.select();
@@ -195,8 +236,7 @@ export function createFindBar({ store, viewport, renderer, page, focusKeys, prog
   for (const option of [caseSwitch, word, regex]) option.addEventListener('change', optionsChanged);
   filter.addEventListener('change', () => {
     applyFilter();
-    const match = steps.current();
-    if (match !== null) viewport.showPosition(match.start);
+    showMatch(viewport, steps.current(), {});
   });
   previous.addEventListener('click', () => next(-1));
   nextButton.addEventListener('click', () => next(1));

@@ -25,6 +25,7 @@ import { placeOf as placeInRows, positionAt as positionInRows } from '../console
 import { createScrollSpace } from '../console/scroll_space.js';
 import { characterLength } from '../console/utf8.js';
 import { marksIn as marksOfRow } from '../console/match_marks.js';
+import { omittedNote } from '../console/filter_lines.js';
 
 /**
  * @param {object} parts
@@ -83,6 +84,8 @@ export function createRenderer(parts) {
 
   // A row's pieces: [text, class name] with the selection over the matches.
   function rowPieces(row, selectedStart, selectedEnd, cursorAt = -1) {
+    // A mark of the lines the filter leaves out: no text of the screen.
+    if (row.omitted > 0) return [[omittedNote(row.omitted).slice(0, geometry.columns), 'omitted']];
     const { line, bytes, from, to } = row;
     const base = line[0];
     const cuts = new Set([from, to]);
