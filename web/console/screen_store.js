@@ -112,6 +112,33 @@ function countLineEnds(chunk, from, to) {
     countBytes(bytes, endWord << 2, to);
 }
 
+/**
+ * Writes the offsets of the line ends of a chunk's bytes [from, to) into
+ * `ends` from `indexed` on, and returns the new count: four bytes at a
+ * time, as countLineEnds counts them, looking at the bytes of a word only
+ * when one of them is 0 after `^ LINE_ENDS`.
+ * @param {{ bytes: Uint8Array, words: Int32Array }} chunk
+ * @param {number} from
+ * @param {number} to
+ * @param {Int32Array} ends
+ * @param {number} indexed
+ * @returns {number}
+ */
+function indexLineEnds(chunk, from, to, ends, indexed) {
+  const { bytes, words } = chunk;
+  let count = indexed;
+  let at = from;
+  for (; at < to && (at & 3) !== 0; at += 1) if (bytes[at] === LINE_END) ends[count++] = at;
+  for (; at + 4 <= to; at += 4) {
+    const x = words[at >> 2] ^ LINE_ENDS;
+    if (((x - 0x01010101) & ~x & 0x80808080) !== 0) {
+      for (let byte = at; byte < at + 4; byte += 1) if (bytes[byte] === LINE_END) ends[count++] = byte;
+    }
+  }
+  for (; at < to; at += 1) if (bytes[at] === LINE_END) ends[count++] = at;
+  return count;
+}
+
 /** @param {Uint8Array} bytes @param {number} from @param {number} to */
 function countBytes(bytes, from, to) {
   let count = 0;
@@ -304,11 +331,7 @@ export function createScreenStore(options) {
       if (chunk.ends !== null) grown.set(chunk.ends.subarray(0, chunk.indexed));
       chunk.ends = grown;
     }
-    const bytes = chunk.bytes.subarray(0, chunk.used);
-    for (let at = bytes.indexOf(10, chunk.scanned); at !== -1; at = bytes.indexOf(10, at + 1)) {
-      chunk.ends[chunk.indexed] = at;
-      chunk.indexed += 1;
-    }
+    chunk.indexed = indexLineEnds(chunk, chunk.scanned, chunk.used, chunk.ends, chunk.indexed);
     chunk.scanned = chunk.used;
     return chunk.ends;
   }
