@@ -46,6 +46,8 @@ from page import (ENDLESS_LISTING, ENGINES, LONG_LISTING, LONG_LISTING_LAST, Bro
 
 # The targets, in ms, printed beside the figures.
 TARGETS = {"listing": 200, "echo": 20, "search": 50, "copy": 300}
+# The most the long listing may take over its floor, printed beside it.
+FLOOR_TARGET = 1.3
 KEY_SECONDS = 5
 SEARCH_TEXT = "Cntr=,1000,"
 
@@ -276,7 +278,8 @@ def main():
                   f"{floor:.0f} ms ({prompt:.0f} ms to the prompt, then a frame)", flush=True)
         print(f"long listing, last Enter to its last line shown: {figure('listing', times)}", flush=True)
         print(f"  its floor, the program writing into chunks, nothing drawn: {figure('floor', floors)}; "
-              f"the listing's median {statistics.median(times) / statistics.median(floors):.2f} x the floor's",
+              f"the listing's median {statistics.median(times) / statistics.median(floors):.2f} x the floor's "
+              f"(target {FLOOR_TARGET} x)",
               flush=True)
         if args.listing_only:
             return
