@@ -4,14 +4,21 @@ listing shows, how long a key takes to its echo while a listing streams
 in, a search and a copy in the long listing, and what the page costs in
 memory.
 
-    page_bench.py [--engine chromium|firefox|webkit] PAGE [RUNS]
+    page_bench.py [--engine chromium|firefox|webkit] [--listing-only] PAGE [RUNS]
 
 Each figure is the median and the worst of RUNS runs (default 5), printed
-beside its target; nothing is checked.
+beside its target; nothing is checked. --listing-only measures the long
+listing and its floor alone.
 
 - The long listing (harness/page.py's, 589,824 lines, 40 MB), typed in:
   from the keydown of the last Enter to the first frame after the one
   that shows its last line at the prompt.
+- Its floor, in the same page and browser, run for run beside it: a fresh
+  instance of the page's own program (its WebAssembly, made by the page's
+  factory) given the same input, every write copied into chunks of 256
+  KiB and its line ends counted, four bytes at a time, nothing drawn and
+  no turn given to the page; from the read that takes the input to the
+  first frame after the read that finds none left (the prompt).
 - A key to its echo while the endless listing streams in: "x" and
   Backspace pressed every 20 ms for KEY_SECONDS; each key from its
   event's time stamp to the frame that draws its echo (a frame asked for
@@ -39,6 +46,8 @@ from page import (ENDLESS_LISTING, ENGINES, LONG_LISTING, LONG_LISTING_LAST, Bro
 
 # The targets, in ms, printed beside the figures.
 TARGETS = {"listing": 200, "echo": 20, "search": 50, "copy": 300}
+# The most the long listing may take over its floor, printed beside it.
+FLOOR_TARGET = 1.3
 KEY_SECONDS = 5
 SEARCH_TEXT = "Cntr=,1000,"
 
@@ -72,6 +81,66 @@ function frame(now) {
 }
 requestAnimationFrame(frame);
 """
+# The floor of the long listing (see the top): the program's WebAssembly
+# writing into chunks, with nothing else. It needs only the program's
+# factory, so that it runs in the page before as well. The line ends are
+# counted as bytes of 0 after `^ 0x0A0A0A0A`, the words whose four bytes
+# might hold one counted exactly, byte by byte.
+FLOOR = """
+const [input, done] = arguments;
+const CHUNK = 256 * 1024;
+const bytesOf = new TextEncoder().encode(input);
+let chunk = new Uint8Array(CHUNK), words = new Int32Array(chunk.buffer), used = 0;
+const chunks = [chunk];
+let lines = 0, bytes = 0, started = 0, given = 0, heap = null;
+function count(from, to) {
+  let found = 0, at = from;
+  for (; at < to && (at & 3) !== 0; at += 1) if (chunk[at] === 10) found += 1;
+  for (; at + 4 <= to; at += 4) {
+    const x = words[at >> 2] ^ 0x0A0A0A0A;
+    if (((x - 0x01010101) & ~x & 0x80808080) !== 0) {
+      for (let byte = at; byte < at + 4; byte += 1) if (chunk[byte] === 10) found += 1;
+    }
+  }
+  for (; at < to; at += 1) if (chunk[at] === 10) found += 1;
+  return found;
+}
+const callbacks = {
+  pageRead: (at, size) => {
+    if (given < bytesOf.length) {
+      if (given === 0) started = performance.now();
+      const piece = bytesOf.subarray(given, given + size);
+      heap().set(piece, at);
+      given += piece.length;
+      return piece.length;
+    }
+    const ended = performance.now();
+    requestAnimationFrame(() => done([performance.now() - started, ended - started, bytes, lines, chunks.length]));
+    return new Promise(() => {});
+  },
+  pageWrite: (stream, at, size) => {
+    if (CHUNK - used < size) {
+      chunk = new Uint8Array(Math.max(CHUNK, size));
+      words = new Int32Array(chunk.buffer, 0, chunk.length >> 2);
+      chunks.push(chunk);
+      used = 0;
+    }
+    chunk.set(heap().subarray(at, at + size), used);
+    lines += count(used, used + size);
+    used += size;
+    bytes += size;
+    return 0;
+  },
+  pageYield: () => new Promise((resolve) => setTimeout(resolve, 0)),
+};
+const made = window.createTimerrechner(callbacks);
+Promise.resolve(typeof made.then === 'function' ? made : (made.ready !== undefined ? made.ready : made))
+  .then((module) => {
+    heap = () => module.HEAPU8;
+    module.ccall('timerrechner_run', 'number', [], [], { async: true });
+  });
+"""
+
 # A fresh start of the probe's figures, watching for `arguments[0]` (or
 # for nothing: '') at the prompt.
 RESET_PROBE = ("Object.assign(probe, {keyWaits: [], echoes: [], lastEnter: 0, shownAt: 0, seen: false, "
@@ -95,6 +164,15 @@ def long_listing(browser):
     browser.wait_for(lambda: browser.js("return probe.shownAt") > 0, 60, "the listing is shown")
     probe = browser.js("return probe")
     return probe["shownAt"] - probe["lastEnter"], probe["longestFrameGap"]
+
+
+def long_listing_floor(browser):
+    """The long listing's floor: its time to the frame after the prompt,
+    and the time to the prompt without that frame."""
+    shown, prompt, written, lines, _ = browser.js_async(FLOOR, LONG_LISTING.decode("ascii"))
+    if lines < 589824 or written < 39_000_000:
+        raise RuntimeError(f"the floor's program wrote {written} bytes, {lines} line ends")
+    return shown, prompt
 
 
 def keys_during_endless_listing(browser):
@@ -178,6 +256,8 @@ def mib(kib):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--engine", default=os.environ.get("TIMERRECHNER_ENGINE", "chromium"), choices=ENGINES)
+    parser.add_argument("--listing-only", action="store_true",
+                        help="the long listing and its floor, nothing else")
     parser.add_argument("page")
     parser.add_argument("runs", nargs="?", type=int, default=5)
     args = parser.parse_args()
@@ -188,12 +268,21 @@ def main():
     try:
         browser.js(PROBE)
         browser.js(RESET_PROBE, "")
-        times = []
+        times, floors = [], []
         for _ in range(runs):
             shown, gap = long_listing(browser)
+            floor, prompt = long_listing_floor(browser)
             times.append(shown)
-            print(f"  long listing shown after {shown:.0f} ms, longest frame gap {gap:.0f} ms", flush=True)
+            floors.append(floor)
+            print(f"  long listing shown after {shown:.0f} ms, longest frame gap {gap:.0f} ms; its floor "
+                  f"{floor:.0f} ms ({prompt:.0f} ms to the prompt, then a frame)", flush=True)
         print(f"long listing, last Enter to its last line shown: {figure('listing', times)}", flush=True)
+        print(f"  its floor, the program writing into chunks, nothing drawn: {figure('floor', floors)}; "
+              f"the listing's median {statistics.median(times) / statistics.median(floors):.2f} x the floor's "
+              f"(target {FLOOR_TARGET} x)",
+              flush=True)
+        if args.listing_only:
+            return
 
         echoes, waits = [], []
         for _ in range(runs):

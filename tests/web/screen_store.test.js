@@ -130,6 +130,40 @@ test('the store keeps the model\'s bytes from its first kept line on', () => {
   }
 });
 
+// Bytes near a line end's value, and the bits a count of four bytes at a
+// time could mix up: 0x0A itself, its neighbours, with the top bit set,
+// 0 and 255.
+const TRICKY_BYTES = [10, 10, 11, 9, 0, 0x8a, 0x0a + 0x100 - 0x80, 255, 32, 0x0b, 0x2a];
+
+test('line ends are counted exactly at every place in a chunk, in pieces of every size', () => {
+  const most = 40;
+  for (let size = 1; size <= most; size += 1) {
+    const next = random(size);
+    // Chunks of 64 bytes: pieces start at every offset in a word and end
+    // at and across chunk edges; the store drops as well.
+    const store = createScreenStore({ keepBytes: 512, chunkBytes: 64 });
+    const model = createModel();
+    for (let piece = 0; piece < 60; piece += 1) {
+      const bytes = new Uint8Array(size);
+      for (let at = 0; at < size; at += 1) bytes[at] = TRICKY_BYTES[Math.floor(next() * TRICKY_BYTES.length)];
+      store.append(bytes, false);
+      appendToModel(model, bytes, false);
+      assert.equal(store.totalLines(), lineEndsBefore(model, model.bytes.length), `pieces of ${size}: total lines`);
+    }
+    checkAgainstModel(store, model, next, true);
+  }
+  // Runs of nothing but line ends, longer than a count of four bytes at a
+  // time adds up in one go, from every offset in a word.
+  const store = createScreenStore({ keepBytes: 1 << 20, chunkBytes: 8 * KiB });
+  let total = 0;
+  for (const size of [1, 2, 3, 5, 1007, 1008, 1009, 1011, 4000, 5 * KiB + 3]) {
+    store.append(new Uint8Array(size).fill(10), false);
+    total += size;
+    assert.equal(store.totalLines(), total, `a run of ${size} line ends`);
+    assert.deepEqual(store.lineRange(total - 1), [total - 1, total - 1], `the last empty line of ${size}`);
+  }
+});
+
 test('lines are cut only at line ends, and the count of dropped lines is exact', () => {
   // Lines of 100 bytes: 1 KiB chunks hold 10.24 of them, so the cut falls
   // inside a line and the kept part starts at the next one.

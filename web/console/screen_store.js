@@ -55,9 +55,11 @@
 // follows its first line end (all of it, when it held none as it became
 // the first: keptStart()). The memory of a dropped chunk of chunkBytes is
 // reused for the next new one, so an endless listing needs no new memory
-// once the store is full. Every question of lines is answered here: each
-// chunk indexes its line ends the first time one of them is asked for, and
-// indexes what came since when asked again.
+// once the store is full. An append is copied straight into its chunk,
+// and its line ends are counted there, four bytes at a time, as it comes.
+// Every question of lines is answered here: each chunk indexes its line
+// ends the first time one of them is asked for (in an index grown in
+// doubling steps), and indexes what came since when asked again.
 
 /**
  * @typedef {object} ScreenStore
@@ -85,6 +87,99 @@
  */
 
 const NOTHING = new Uint8Array(0);
+const LINE_END = 10;
+// Four line ends, one in each byte of a word.
+const LINE_ENDS = 0x0A0A0A0A;
+// Words counted before the counts in their four bytes are added up: each
+// byte of the sum counts at most 4 a step, so at most 252 here.
+const WORDS_A_SUM = 4 * 63;
+
+/**
+ * The line ends of a chunk's bytes [from, to): the bytes before the first
+ * word boundary and after the last one one by one, the words between four
+ * bytes at a time (the chunk's memory starts at a word boundary).
+ * @param {{ bytes: Uint8Array, words: Int32Array }} chunk
+ * @param {number} from
+ * @param {number} to
+ * @returns {number}
+ */
+function countLineEnds(chunk, from, to) {
+  const { bytes, words } = chunk;
+  const firstWord = (from + 3) >> 2;
+  const endWord = to >> 2;
+  if (firstWord >= endWord) return countBytes(bytes, from, to);
+  return countBytes(bytes, from, firstWord << 2) + countWords(words, firstWord, endWord) +
+    countBytes(bytes, endWord << 2, to);
+}
+
+/**
+ * Writes the offsets of the line ends of a chunk's bytes [from, to) into
+ * `ends` from `indexed` on, and returns the new count: four bytes at a
+ * time, as countLineEnds counts them, looking at the bytes of a word only
+ * when one of them is 0 after `^ LINE_ENDS`.
+ * @param {{ bytes: Uint8Array, words: Int32Array }} chunk
+ * @param {number} from
+ * @param {number} to
+ * @param {Int32Array} ends
+ * @param {number} indexed
+ * @returns {number}
+ */
+function indexLineEnds(chunk, from, to, ends, indexed) {
+  const { bytes, words } = chunk;
+  let count = indexed;
+  let at = from;
+  for (; at < to && (at & 3) !== 0; at += 1) if (bytes[at] === LINE_END) ends[count++] = at;
+  for (; at + 4 <= to; at += 4) {
+    const x = words[at >> 2] ^ LINE_ENDS;
+    if (((x - 0x01010101) & ~x & 0x80808080) !== 0) {
+      for (let byte = at; byte < at + 4; byte += 1) if (bytes[byte] === LINE_END) ends[count++] = byte;
+    }
+  }
+  for (; at < to; at += 1) if (bytes[at] === LINE_END) ends[count++] = at;
+  return count;
+}
+
+/** @param {Uint8Array} bytes @param {number} from @param {number} to */
+function countBytes(bytes, from, to) {
+  let count = 0;
+  for (let at = from; at < to; at += 1) if (bytes[at] === LINE_END) count += 1;
+  return count;
+}
+
+// A word's byte that is a line end becomes 0 under `^ LINE_ENDS`; of a
+// word x, ~(((x & 0x7F7F7F7F) + 0x7F7F7F7F) | x) & 0x80808080 has the top
+// bit of exactly its bytes that are 0 (the sum carries into no next byte),
+// and `>>> 7` makes that 1 in each such byte. The bytes of the sum count
+// on their own until WORDS_A_SUM words are summed, four words a step.
+/** @param {Int32Array} words @param {number} from @param {number} to */
+function countWords(words, from, to) {
+  let count = 0;
+  let at = from;
+  while (at < to) {
+    const stop = Math.min(to, at + WORDS_A_SUM);
+    let sum = 0;
+    for (; at + 4 <= stop; at += 4) {
+      const a = words[at] ^ LINE_ENDS;
+      const b = words[at + 1] ^ LINE_ENDS;
+      const c = words[at + 2] ^ LINE_ENDS;
+      const d = words[at + 3] ^ LINE_ENDS;
+      // Whether one of the four holds a 0 byte, the usual case being none.
+      if ((((a - 0x01010101) & ~a) | ((b - 0x01010101) & ~b) | ((c - 0x01010101) & ~c) |
+           ((d - 0x01010101) & ~d)) & 0x80808080) {
+        sum += ((~(((a & 0x7F7F7F7F) + 0x7F7F7F7F) | a) & 0x80808080) >>> 7) +
+          ((~(((b & 0x7F7F7F7F) + 0x7F7F7F7F) | b) & 0x80808080) >>> 7) +
+          ((~(((c & 0x7F7F7F7F) + 0x7F7F7F7F) | c) & 0x80808080) >>> 7) +
+          ((~(((d & 0x7F7F7F7F) + 0x7F7F7F7F) | d) & 0x80808080) >>> 7);
+      }
+    }
+    for (; at < stop; at += 1) {
+      const a = words[at] ^ LINE_ENDS;
+      sum += (~(((a & 0x7F7F7F7F) + 0x7F7F7F7F) | a) & 0x80808080) >>> 7;
+    }
+    count += (sum & 0xFF) + ((sum >>> 8) & 0xFF) + ((sum >>> 16) & 0xFF) + (sum >>> 24);
+  }
+  return count;
+}
 
 /**
  * @param {{ keepBytes?: number, chunkBytes?: number }} [options]
@@ -120,12 +215,6 @@ export function createScreenStore(options) {
     asides = [];
   }
 
-  function countLineEnds(bytes) {
-    let count = 0;
-    for (let at = bytes.indexOf(10); at !== -1; at = bytes.indexOf(10, at + 1)) count += 1;
-    return count;
-  }
-
   function append(bytes, aside) {
     if (bytes.length === 0) return;
     if (aside) {
@@ -136,17 +225,19 @@ export function createScreenStore(options) {
     let chunk = chunks[chunks.length - 1];
     if (!fitsIn(chunk, bytes.length)) {
       const reused = spare !== null && bytes.length <= chunkBytes;
+      const memory = reused ? spare : new Uint8Array(Math.max(chunkBytes, bytes.length));
       chunk = {
-        bytes: reused ? spare : new Uint8Array(Math.max(chunkBytes, bytes.length)),
+        bytes: memory, words: new Int32Array(memory.buffer, 0, memory.length >> 2),
         used: 0, start: totalBytes, linesBefore: totalLines, lines: 0,
         ends: null, indexed: 0, scanned: 0,
       };
       if (reused) spare = null;
       chunks.push(chunk);
     }
-    chunk.bytes.set(bytes, chunk.used);
+    const from = chunk.used;
+    chunk.bytes.set(bytes, from);
     chunk.used += bytes.length;
-    const lines = countLineEnds(bytes);
+    const lines = countLineEnds(chunk, from, chunk.used);
     chunk.lines += lines;
     totalLines += lines;
     totalBytes += bytes.length;
@@ -240,11 +331,7 @@ export function createScreenStore(options) {
       if (chunk.ends !== null) grown.set(chunk.ends.subarray(0, chunk.indexed));
       chunk.ends = grown;
     }
-    const bytes = chunk.bytes.subarray(0, chunk.used);
-    for (let at = bytes.indexOf(10, chunk.scanned); at !== -1; at = bytes.indexOf(10, at + 1)) {
-      chunk.ends[chunk.indexed] = at;
-      chunk.indexed += 1;
-    }
+    chunk.indexed = indexLineEnds(chunk, chunk.scanned, chunk.used, chunk.ends, chunk.indexed);
     chunk.scanned = chunk.used;
     return chunk.ends;
   }
