@@ -72,8 +72,9 @@ def check_the_filter_marks_what_it_leaves_out_and_shows_the_question_whole(fresh
     assert state["marks"] == ["… 1 Zeile ausgelassen …", "… 6 Zeilen ausgelassen …"], state["marks"]
     # The marks are no text of the screen: a copy of all the lines shown
     # holds none (where the engine makes a copy event with its own data).
+    # (Ctrl-A would go to the typed line's start: Ctrl-Shift-A selects all.)
     page.js("document.getElementById('keys').focus()")
-    page.press((Keys.CONTROL, "a"))
+    page.press((Keys.CONTROL, Keys.SHIFT, "a"))
     copied = page.js("""try {
           const event = new ClipboardEvent('copy', {clipboardData: new DataTransfer(), bubbles: true, cancelable: true});
           document.getElementById('keys').dispatchEvent(event);
