@@ -4,10 +4,11 @@
 // here. Each part has a file of its own: the parts without the page in
 // console/, those of the page here. The program's module is a script of
 // its own in the page, before this one (assemble_page.py).
+import { DIALOGUE_LINES } from '../console/filter_lines.js';
 import { createLineDiscipline } from '../console/line_discipline.js';
 import { createScreenStore } from '../console/screen_store.js';
 import { createSelection } from '../console/selection.js';
-import { createViewport, DIALOGUE_LINES } from '../console/viewport.js';
+import { createViewport } from '../console/viewport.js';
 import { createRunner } from '../program/runner.js';
 import { createClipboard } from './clipboard.js';
 import { CHUNK_BYTES, KEEP_BYTES } from './config.js';
