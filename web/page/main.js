@@ -144,7 +144,8 @@ const keyboard = createKeyboard({
   requestDraw: () => renderer.requestDraw(),
   byHand: () => { typedByHand = true; },
 });
-const saver = createSavePrint({ store, viewport, box });
+const saver = createSavePrint({ store, viewport, box, selection, focusKeys: () => { if (runner.alive()) keyboard.focus(); },
+  page: { button: element('print'), choice: element('print-choice'), sight: element('print-sight'), selected: element('print-selection'), whole: element('print-whole'), header: element('print-header'), text: element('print-text') } });
 
 document.addEventListener('visibilitychange', () => {
   if (document.visibilityState !== 'visible') runner.hidden();
