@@ -64,7 +64,7 @@ export function printHeader({ kind, first, last, cut }, total, filtered) {
   const count = last - first + 1;
   const which = count === 1 ? 'Zeile ' + germanNumber(first + 1) :
     'Zeilen ' + germanNumber(first + 1) + '–' + germanNumber(last + 1);
-  const what = kind === 'sight' ? (count === 1 ? 'die Zeile in Sicht' : 'die Zeilen in Sicht') :
+  const what = kind === 'sight' ? 'was in Sicht ist' :
     kind === 'selection' ? (cut ? 'die ersten ' + germanNumber(count) + ' Zeilen der Auswahl' : 'die Auswahl') :
     cut ? 'die letzten ' + germanNumber(count) + ' Zeilen der Ausgabe' :
     first > 0 ? 'die ganze behaltene Ausgabe' : 'die ganze Ausgabe';
