@@ -22,8 +22,10 @@ import page_objects as po
 from page import ENDLESS_LISTING, LISTING, LONG_LISTING, Keys, difference
 
 WINDOW = (1366, 768)
-# A window of 1366 x 768 at 200 % zoom, and a phone held upright.
+# A window of 1366 x 768 at 200 % zoom: the screen, and what the browser's
+# own bars leave of it; and a phone held upright.
 ZOOMED = (683, 384)
+ZOOMED_WINDOW = (683, 278)
 PHONE = (390, 844)
 LEAST_CONSOLE_SHARE = 0.6
 MIN_TOUCH_PX = 44
@@ -75,13 +77,14 @@ SHARE = """
 
 @pytest.mark.needs("emulation")
 def check_console_keeps_the_window(browser):
-    """At 200 % zoom of a 1366 x 768 window and on a phone of 390 x 844,
+    """At 200 % zoom of a 1366 x 768 screen (also less the browser's own
+    bars) and on a phone of 390 x 844,
     with the find bar open as well, the console keeps at least 60 % of
     the height, nothing scrolls sideways, and on the phone every button
     and the find's field are at least 44 px tall."""
     problems = []
     try:
-        for size, phone in ((ZOOMED, False), (PHONE, True)):
+        for size, phone in ((ZOOMED, False), (ZOOMED_WINDOW, False), (PHONE, True)):
             if phone:
                 browser.emulate(phone=size)
             else:
