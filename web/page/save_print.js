@@ -70,6 +70,7 @@ export function createSavePrint({ store, viewport, box, selection, focusKeys, pa
 
   // The printout made ready: its first line, and the text for all but
   // the lines in sight, which are printed as drawn (page.css).
+  /** @param {'auto' | 'sight' | 'selection' | 'whole'} choice */
   function prepare(choice) {
     const range = printRange(choice, lines());
     const filter = shownLines(viewport);
@@ -104,6 +105,7 @@ export function createSavePrint({ store, viewport, box, selection, focusKeys, pa
     printedAt = null;
   });
 
+  /** @param {'sight' | 'selection' | 'whole'} choice */
   function print(choice) {
     prepare(choice);
     prepared = true;
@@ -128,7 +130,9 @@ export function createSavePrint({ store, viewport, box, selection, focusKeys, pa
   }
 
   page.button.addEventListener('click', () => showChoice(page.choice.hidden));
-  for (const [button, choice] of [[page.sight, 'sight'], [page.selected, 'selection'], [page.whole, 'whole']]) {
+  /** @type {[HTMLElement, 'sight' | 'selection' | 'whole'][]} */
+  const choices = [[page.sight, 'sight'], [page.selected, 'selection'], [page.whole, 'whole']];
+  for (const [button, choice] of choices) {
     button.addEventListener('click', () => {
       showChoice(false);
       print(choice);
