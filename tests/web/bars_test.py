@@ -193,7 +193,7 @@ def check_print_says_what_it_holds(at_listing, screen_of):
     """After a listing: the lines in sight are printed as drawn under a
     line with their numbers; the selection (Ctrl-A: all that is kept) as
     its text; a print the page did not start prints the selection; and
-    Escape closes the choice."""
+    Ctrl-P opens the choice from the console, Escape closes it."""
     browser = at_listing(LISTING)
     screen = screen_of(LISTING)
     lines = screen.split("\n")
@@ -214,17 +214,21 @@ def check_print_says_what_it_holds(at_listing, screen_of):
     problem = difference(text.encode(), screen.encode())
     assert as_text and problem is None, f"the selection printed as text: {as_text}; {problem}"
 
-    # A print of the browser's own (its menu, Ctrl-P): the selection.
+    # A print of the browser's own (its menu): the selection.
     said = po.js(browser, "dispatchEvent(new Event('beforeprint'));"
                  "const said = [page.print_header.textContent, page.print_text.textContent.length];"
                  "dispatchEvent(new Event('afterprint'));"
                  "return said.concat([page.print_text.textContent.length])")
     assert said == [header, len(screen), 0], f"the browser's print: {said}, not [{header!r}, {len(screen)}, 0]"
 
-    po.click(browser, "print")
+    # Ctrl-P in the console opens the choice too; Escape goes back.
+    po.clean_screen(browser)
+    browser.press((Keys.CONTROL, "p"))
+    opened = [po.hidden(browser, "print_choice"), po.focused(browser)]
     browser.press(Keys.ESCAPE)
-    assert po.hidden(browser, "print_choice") and po.focused(browser) == "print", \
-        f"Escape: the choice hidden {po.hidden(browser, 'print_choice')}, the focus on {po.focused(browser)!r}"
+    closed = [po.hidden(browser, "print_choice"), po.focused(browser)]
+    assert opened == [False, "print_sight"] and closed == [True, "field"], \
+        f"Ctrl-P: the choice hidden, the focus: {opened}; after Escape {closed}"
 
 
 def check_print_bounds_the_whole_output(at_listing, screen_of):

@@ -15,8 +15,8 @@
 //
 // A print the page did not start (the browser's menu, Ctrl-P where the
 // browser takes it) holds the selection where there is one, else the
-// lines in sight. The print button opens the choice; Escape or a click
-// elsewhere closes it.
+// lines in sight. The print button and Ctrl-P open the choice; Escape or
+// a click elsewhere closes it.
 import { selectedPieces, selectedText } from '../console/selection.js';
 import { shownLines } from './clipboard.js';
 import { germanNumber, PRINT_LINES, printHeader, printRange } from './print_range.js';
@@ -112,11 +112,14 @@ export function createSavePrint({ store, viewport, box, selection, focusKeys, pa
     window.print();
   }
 
-  // The choice, under the print button.
-  function showChoice(shown) {
+  // The choice, under the print button; Escape gives the focus back to
+  // where it was when the choice opened (`from`).
+  let from = null;
+  function showChoice(shown, focused = null) {
     page.choice.hidden = !shown;
     page.button.setAttribute('aria-expanded', String(shown));
     if (!shown) return;
+    from = focused;
     const { sight, selection: selected, kept } = lines();
     page.selected.toggleAttribute('disabled', selected === null);
     const keptCount = kept[1] - kept[0] + 1;
@@ -129,7 +132,15 @@ export function createSavePrint({ store, viewport, box, selection, focusKeys, pa
     (selected ? page.selected : page.sight).focus();
   }
 
-  page.button.addEventListener('click', () => showChoice(page.choice.hidden));
+  page.button.addEventListener('click', () => showChoice(page.choice.hidden, page.button));
+  // Ctrl-P, wherever the focus is, opens the choice in place of the
+  // browser's own print (and of the control character it would type).
+  window.addEventListener('keydown', (event) => {
+    if (!event.ctrlKey || event.altKey || event.metaKey || event.shiftKey || event.key.toLowerCase() !== 'p') return;
+    event.preventDefault();
+    event.stopPropagation();
+    showChoice(true, document.activeElement);
+  }, true);
   /** @type {[HTMLElement, 'sight' | 'selection' | 'whole'][]} */
   const choices = [[page.sight, 'sight'], [page.selected, 'selection'], [page.whole, 'whole']];
   for (const [button, choice] of choices) {
@@ -143,7 +154,7 @@ export function createSavePrint({ store, viewport, box, selection, focusKeys, pa
     if (event.key !== 'Escape') return;
     event.preventDefault();
     showChoice(false);
-    page.button.focus();
+    (from || page.button).focus({ preventScroll: true });
   });
   document.addEventListener('pointerdown', (event) => {
     const target = /** @type {Node} */ (event.target);
