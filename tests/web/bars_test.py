@@ -68,6 +68,8 @@ def check_console_holds_still(fresh):
 # ---------------------------------------------------------------- compact bars
 
 SHARE = """
+    // The count at its longest, as the find bar would show it.
+    page.find_count.textContent = '100.000 von 100.000+';
     const box = page.screen.getBoundingClientRect();
     const shown = Array.from(document.querySelectorAll('header button, #find button, #find-text'))
         .filter((b) => b.offsetParent !== null);

@@ -15,8 +15,8 @@
 //
 // A print the page did not start (the browser's menu, Ctrl-P where the
 // browser takes it) holds the selection where there is one, else the
-// lines in sight. The print button and Ctrl-P open the choice; Escape or
-// a click elsewhere closes it.
+// lines in sight. The print button and Ctrl-P open the choice; Escape, a
+// click elsewhere or a resized window closes it.
 import { selectedPieces, selectedText } from '../console/selection.js';
 import { shownLines } from './clipboard.js';
 import { germanNumber, PRINT_LINES, printHeader, printRange } from './print_range.js';
@@ -156,6 +156,7 @@ export function createSavePrint({ store, viewport, box, selection, focusKeys, pa
     showChoice(false);
     (from || page.button).focus({ preventScroll: true });
   });
+  window.addEventListener('resize', () => { if (!page.choice.hidden) showChoice(false); });
   document.addEventListener('pointerdown', (event) => {
     const target = /** @type {Node} */ (event.target);
     if (!page.choice.hidden && !page.choice.contains(target) && !page.button.contains(target)) showChoice(false);
