@@ -47,6 +47,11 @@ ELEMENTS = {
     "find_previous": "find-previous", "find_next": "find-next", "find_close": "find-close",
     "find_case": "find-case", "find_word": "find-word", "find_regex": "find-regex", "find_filter": "find-filter",
     "handle_start": "handle-start", "handle_end": "handle-end", "touch_copy": "touch-copy",
+    "status_line": "status-line",  # the row kept for the state and the notice
+    "print": "print",              # the print button, and its choice of what to print
+    "print_choice": "print-choice", "print_sight": "print-sight", "print_selection": "print-selection",
+    "print_whole": "print-whole",
+    "print_header": "print-header", "print_text": "print-text",   # the printout's first line, its text
 }
 NAMES = {element_id: name for name, element_id in ELEMENTS.items()}
 # The find bar's switches, and every control that Escape closes it from.

@@ -33,14 +33,14 @@ pytestmark = pytest.mark.timeout(30)
 
 def longest_notice(sizes):
     """The notice of dropped lines at its longest."""
-    return (f"Ältere Ausgabe verworfen: die Seite behält die letzten {sizes['keepBytes'] >> 20} MiB, "
-            "1.234.567 frühere Zeilen sind nicht mehr da.")
+    return f"1.234.567.890 ältere Zeilen verworfen, behalten: die letzten {sizes['keepBytes'] >> 20} MiB."
 
 
 def notice_view_dropped(sizes):
-    """... and with the view's lines dropped as well."""
-    return (longest_notice(sizes) + " Die Zeilen, die hier standen, sind verworfen: "
-            "die Ansicht zeigt die älteste behaltene.")
+    """... while the view holds the program, and with the view's lines
+    dropped as well: all the notice says at once."""
+    return ("Das Programm wartet: Ende setzt fort, Strg-C bricht ab. " + longest_notice(sizes) +
+            " Die Ansicht zeigt die älteste behaltene Zeile.")
 
 
 @pytest.fixture
@@ -202,7 +202,8 @@ def bar_rows(browser, before=""):
         const heights = [];
         for (const part of parts) {
             const box = part.getBoundingClientRect();
-            if (box.width === 0 || box.height === 0) continue;
+            // Not in sight, or only to a screen reader (a title of 1 px).
+            if (box.width <= 1 || box.height <= 1) continue;
             const middle = box.top + box.height / 2;
             if (!tops.some((t) => Math.abs(t - middle) < 12)) tops.push(middle);
             if (part.tagName === 'BUTTON') heights.push(box.height);
@@ -211,9 +212,8 @@ def bar_rows(browser, before=""):
 
 
 def check_phone(browser, sizes):
-    """At 390 px on a touch screen: the bar takes at most two rows, while
-    running, waiting and ended, and one more with the notice of dropped
-    lines; the
+    """At 390 px on a touch screen: the bar takes two rows, while
+    running, waiting and ended, the notice of dropped lines or not; the
     buttons, and the search's, are at least 44 px tall; the page does not
     scroll sideways; an on-screen keyboard that takes half the screen
     leaves the line being typed in sight. From a fresh program on the
@@ -229,14 +229,14 @@ def check_phone(browser, sizes):
             if when == "ended":
                 browser.js("timerrechner.interrupt()")
             rows, heights, width = bar_rows(browser)
-            # The notice of dropped lines, once the listing has dropped some, in a row of its own.
-            most = 3 if po.dropped_notice(browser) != "" else 2
-            if rows > most or min(heights) < MIN_TOUCH_PX or width > PHONE[0]:
+            # The notice of dropped lines, once the listing has dropped some,
+            # shares the row kept for it with the state.
+            if rows > 2 or min(heights) < MIN_TOUCH_PX or width > PHONE[0]:
                 problems.append(f"{when}: {rows} rows, buttons {heights} px tall, {width} px wide")
         # The notice, set where the view sets it, measured before the next
-        # frame: a row of its own below the buttons.
+        # frame: in the row of the state, below the buttons.
         rows, _, width = bar_rows(browser, "page.dropped.textContent = " + json.dumps(longest_notice(sizes)) + ";")
-        if rows > 3 or width > PHONE[0]:
+        if rows > 2 or width > PHONE[0]:
             problems.append(f"with the notice: {rows} rows, {width} px wide")
         restart(browser)
         po.click(browser, "find_open")
@@ -287,6 +287,9 @@ NOTICES_CUT = """
     const [notice, states] = arguments;
     const stateText = page.state;
     const dropped = page.dropped;
+    // The state and the notice share the row kept for them.
+    const row = page.status_line;
+    const screenTop = page.screen.getBoundingClientRect().top;
     const cut = (e) => e.scrollWidth > e.clientWidth || e.scrollHeight > e.clientHeight ?
         `${e.scrollWidth}x${e.scrollHeight} px in ${e.clientWidth}x${e.clientHeight}` : null;
     const places = () => Array.from(document.querySelectorAll('header button'))
@@ -297,27 +300,35 @@ NOTICES_CUT = """
     let first = null;
     for (const text of states) {
         stateText.textContent = text;
-        if (cut(stateText)) problems.push(`the state ${JSON.stringify(text)} cut off: ${cut(stateText)}`);
+        if (cut(stateText) || cut(row)) {
+            problems.push(`the state ${JSON.stringify(text)} cut off: ${cut(stateText) || cut(row)}`);
+        }
         if (first === null) first = places();
         else if (places() !== first) problems.push(`the buttons moved with the state ${JSON.stringify(text)}`);
     }
-    dropped.textContent = notice;
-    if (cut(dropped)) problems.push(`the notice cut off: ${cut(dropped)}`);
+    for (const text of states) {
+        stateText.textContent = text;
+        // Only a held program is told how to go on.
+        dropped.textContent = text.startsWith('Angehalten') ? notice : notice.slice(notice.indexOf('. ') + 2);
+        if (cut(dropped) || cut(row)) problems.push(`the notice cut off: ${cut(dropped) || cut(row)}`);
+    }
+    if (page.screen.getBoundingClientRect().top !== screenTop) problems.push('the console moved with the notice');
     if (places() !== first) problems.push('the buttons moved with the notice');
     if (document.documentElement.scrollWidth > innerWidth) problems.push('the page scrolls sideways');
     return problems;"""
 
 
 def check_notices_whole(browser, sizes):
-    """At every width, from a wide screen's to a phone's, the notice of
-    dropped lines at its longest and each state of the bar are shown
-    whole, wrapped where they must be, and none of them moves a button.
-    A fresh program at each width."""
+    """At every width, from a wide screen's to a phone's, the notice at its
+    longest (held, lines dropped, the view's too) with each state of the
+    bar is shown whole in the row kept for them, wrapped where it must
+    be, and none of them moves a button or the console. A fresh program
+    at each width."""
     problems = []
     try:
-        for width in (1280, 1221, 1000, 700, PHONE[0]):
-            if width == PHONE[0]:
-                browser.emulate(phone=PHONE)
+        for width in (1366, 1301, 1280, 1221, 1000, 700, 683, 480, PHONE[0], 360):
+            if width <= PHONE[0]:
+                browser.emulate(phone=(width, PHONE[1]))
             else:
                 browser.viewport(width, 800, False)
             restart(browser)
@@ -504,8 +515,9 @@ def check_forced_colours(browser):
 
 
 def check_print(fresh, program_output):
-    """Printed: no bar, the lines in sight black on white, on one page
-    (not the height of all the lines kept); the view stays where it was."""
+    """Printed: no bar, the lines in sight black on white, under the line
+    that says what the printout holds, on one page (not the height of all
+    the lines kept); the view stays where it was."""
     browser = fresh
     browser.type_input(LISTING)
     po.wait_listing_ended(browser, len(program_output(LISTING)) - 1, 20)
@@ -524,14 +536,15 @@ def check_print(fresh, program_output):
             const rows = page.rows;
             return [getComputedStyle(document.querySelector('header')).display,
                     getComputedStyle(rows).color, getComputedStyle(document.body).backgroundColor,
-                    rows.getBoundingClientRect().top, page.screen.clientHeight,
-                    innerHeight]""")
+                    rows.getBoundingClientRect().top - page.print_header.getBoundingClientRect().bottom,
+                    page.screen.clientHeight, innerHeight]""")
     finally:
         browser.emulate()
     bar, colour, ground, top, height, page = printed
     assert (bar, colour, ground) == ("none", "rgb(0, 0, 0)", "rgb(255, 255, 255)"), \
         f"printed: the bar {bar}, the text {colour} on {ground}"
-    assert top < 20 and height <= page, f"printed: the lines at {top:.0f} px, {height} px tall on a {page} px page"
+    assert top < 20 and height <= page, \
+        f"printed: the lines {top:.0f} px below the printout's first line, {height} px tall on a {page} px page"
 
 
 PRINTED_MARKS = """

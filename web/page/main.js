@@ -138,7 +138,8 @@ const keyboard = createKeyboard({
   requestDraw: () => renderer.requestDraw(),
   byHand: () => leaving.typedByHand(),
 });
-const saver = createSavePrint({ store, viewport, box });
+const saver = createSavePrint({ store, viewport, box, selection, focusKeys: () => { if (runner.alive()) keyboard.focus(); },
+  page: { button: element('print'), choice: element('print-choice'), sight: element('print-sight'), selected: element('print-selection'), whole: element('print-whole'), header: element('print-header'), text: element('print-text') } });
 
 editing.to(() => (runner.alive() ? line.shownBytes() : null));
 viewMoved.to(() => { renderer.requestDraw(); runner.viewMoved(); });

@@ -9,14 +9,17 @@
 // The texts, without the page (a Node test checks them):
 //   sizeWords(bytes)             a size as the notice says it: 64 MiB
 //   droppedNotice(droppedLines, topDropped, held, keepBytes)
-//                                what the notice of dropped output says:
-//                                how to go on while the view holds the
-//                                program, else how many lines are dropped
-//                                (with the thousands separated, as in
-//                                German), '' for none
+//                                what the notice says: how to go on while
+//                                the view holds the program, and how many
+//                                lines are dropped (with the thousands
+//                                separated, as in German), both where both
+//                                are so; '' for neither
+//
+// The notice stands in a row of the bar that is there from the start, of
+// a height that holds the longest state and notice at every width
+// (page.css), so that nothing moves when it comes or changes.
 
-const HELD_NOTICE = 'Das Programm wartet, bis die Ansicht ans Ende geht: ' +
-  'Ende oder Strg-Ende setzt fort, Strg-C bricht ab.';
+const HELD_NOTICE = 'Das Programm wartet: Ende setzt fort, Strg-C bricht ab.';
 
 /**
  * @param {number} bytes
@@ -35,12 +38,14 @@ export function sizeWords(bytes) {
  * @returns {string}
  */
 export function droppedNotice(droppedLines, topDropped, held, keepBytes) {
-  if (held) return HELD_NOTICE;
-  let text = droppedLines === 0 ? '' :
-    'Ältere Ausgabe verworfen: die Seite behält die letzten ' + sizeWords(keepBytes) + ', ' +
-    droppedLines.toLocaleString('de-DE') + ' frühere Zeilen sind nicht mehr da.';
-  if (topDropped) text += ' Die Zeilen, die hier standen, sind verworfen: die Ansicht zeigt die älteste behaltene.';
-  return text;
+  const said = [];
+  if (held) said.push(HELD_NOTICE);
+  if (droppedLines > 0) {
+    said.push(droppedLines.toLocaleString('de-DE') + ' ältere Zeilen verworfen, behalten: die letzten ' +
+      sizeWords(keepBytes) + '.');
+  }
+  if (topDropped) said.push('Die Ansicht zeigt die älteste behaltene Zeile.');
+  return said.join(' ');
 }
 
 export function createNotices({ stateText, droppedText, keepBytes }) {
