@@ -52,6 +52,16 @@
 //   viewport.following()       whether it follows the end
 //   viewport.topDropped()      whether the lines it stood on were dropped
 //                              since it last moved
+//   viewport.press()           a press that may select: the view stays
+//                              where it was drawn, not following the end
+//                              (so the program is held as by a view
+//                              scrolled back), and moves by rows during the
+//                              press leave it so, at the end too
+//   viewport.release(selected) the press ended: with nothing selected, a
+//                              view that followed before a press and has
+//                              not moved since follows again; with a
+//                              selection it stays, held, until it is moved
+//                              to the end (End, typing, the bar's bottom)
 import { rowEnd, rowText } from './row_layout.js';
 
 /** @typedef {ReturnType<typeof import('./screen_store.js').createScreenStore>} ScreenStore */
@@ -98,6 +108,9 @@ export function createViewport(parts) {
   let following = true;
   let top = 0;
   let dropped = false;
+  // A press is on; the view followed before a press and has not moved since.
+  let pressed = false;
+  let resumes = false;
   let columns = 80;
   let rows = 24;
 
@@ -219,7 +232,8 @@ export function createViewport(parts) {
     }
     top = line.range[0] + line.starts[row];
     dropped = false;
-    following = top >= endTop();
+    resumes = false;
+    following = !pressed && top >= endTop();
     changed();
   }
 
@@ -227,6 +241,7 @@ export function createViewport(parts) {
     top = store.keptStart();
     following = false;
     dropped = false;
+    resumes = false;
     const first = lineHolding(top);
     if (first) top = first.range[0];
     changed();
@@ -235,13 +250,31 @@ export function createViewport(parts) {
   function toEnd() {
     following = true;
     dropped = false;
+    resumes = false;
     changed();
+  }
+
+  // Not settled first: the top stays where the rows under the press were
+  // drawn, whatever came since.
+  function press() {
+    pressed = true;
+    if (following) {
+      following = false;
+      resumes = true;
+    }
+    changed();
+  }
+
+  function release(selected) {
+    pressed = false;
+    if (!selected && resumes) toEnd();
   }
 
   function toLine(index) {
     const count = source.lineCount();
     if (count === 0) return;
     dropped = false;
+    resumes = false;
     const end = lineHolding(endTop());
     if (index >= end.index) following = true;
     else {
@@ -257,6 +290,7 @@ export function createViewport(parts) {
     top = line.range[0] + line.starts[rowIndex(line, position)];
     following = false;
     dropped = false;
+    resumes = false;
     // Settled only after the move: near the end, the view then shows the
     // end with the position in it, not half a screen above the end.
     walkRows(-Math.floor(rows / 2));
@@ -324,5 +358,7 @@ export function createViewport(parts) {
     topPosition: () => top,
     following: () => following,
     topDropped: () => dropped,
+    press,
+    release,
   });
 }

@@ -135,7 +135,10 @@ const pointer = createPointer({
 });
 const touch = createTouch({
   box, store, selection, viewport, renderer, clipboard,
-  page: { startHandle: element('handle-start'), endHandle: element('handle-end'), copy: element('touch-copy') },
+  page: {
+    startHandle: element('handle-start'), endHandle: element('handle-end'), copy: element('touch-copy'),
+    find: element('find'),
+  },
 });
 const keyboard = createKeyboard({
   field: createInputField({ keys, box, line, selection, clipboard }),

@@ -1,0 +1,236 @@
+"""Selecting while output streams, and the copy button of a finger's
+selection, with the real mouse and real touch events: a drag in the
+endless listing holds the view, marks the rows dragged over and copies
+exactly their bytes; the copy button goes once it has copied, when the
+find opens and when the view scrolls, and a tap on it leaves the focus
+where it was.
+
+    TIMERRECHNER_ENGINE=chromium TIMERRECHNER_PAGE=build-web/timerrechner.html \\
+    TIMERRECHNER_PROGRAM=build/timerrechner python3 -m pytest tests/web/test_select_streaming.py
+
+The checks need an engine with a real mouse, touch and a clipboard
+(Chromium's); in the others they are skipped, saying what the engine lacks.
+"""
+import os
+import subprocess
+import sys
+
+import pytest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "harness"))
+from page import ENDLESS_LISTING, LISTING, WORKED_EXAMPLE, Browser, Keys, difference  # noqa: E402
+
+PHONE = (390, 844)
+
+
+@pytest.fixture(scope="module")
+def page():
+    """The browser on the page, and the console program beside it."""
+    for name in ("TIMERRECHNER_PAGE", "TIMERRECHNER_PROGRAM"):
+        if not os.environ.get(name):
+            raise AssertionError(f"{name} must name the page and the console program ({__doc__.splitlines()[6]})")
+    browser = Browser(os.environ["TIMERRECHNER_PAGE"], width=1000, height=700,
+                      engine=os.environ.get("TIMERRECHNER_ENGINE"))
+    try:
+        yield browser, os.environ["TIMERRECHNER_PROGRAM"]
+    finally:
+        browser.close()
+
+
+def needs(browser, *capabilities):
+    missing = [name for name in capabilities if not browser.can(name)]
+    if missing:
+        pytest.skip(f"{browser.engine} lacks {', '.join(missing)}")
+
+
+def geometry(browser):
+    """The rows' text's left and top, a character's width, a row's height
+    and the screen's height."""
+    return browser.js("""const rows = document.getElementById('rows');
+        const box = rows.getBoundingClientRect();
+        const style = getComputedStyle(rows);
+        const probe = document.createElement('span');
+        probe.textContent = 'M'.repeat(64);
+        rows.appendChild(probe);
+        const width = probe.getBoundingClientRect().width / 64;
+        probe.remove();
+        return {left: box.left + parseFloat(style.paddingLeft), top: box.top, char: width,
+                row: parseFloat(style.lineHeight), height: document.getElementById('screen').clientHeight};""")
+
+
+def cell(geo, row, column):
+    return geo["left"] + (column + 0.3) * geo["char"], geo["top"] + (row + 0.5) * geo["row"]
+
+
+def drawn(browser):
+    """The rows in sight and the text marked selected in them, at once,
+    after the next draw."""
+    browser.next_frame()
+    return browser.js("""const rows = document.getElementById('rows');
+        return [rows.textContent.split('\\n'), Array.from(rows.querySelectorAll('.selected'),
+                (e) => e.classList.contains('line-end') ? '\\n' : e.textContent).join('')];""")
+
+
+def pasted(browser):
+    """What Ctrl-V pastes into a field of the test's own; the focus goes
+    back to where it was."""
+    browser.js("""window.focusedBefore = document.activeElement;
+        const field = document.createElement('textarea');
+        field.addEventListener('paste', (event) => {
+          window.pasted = event.clipboardData.getData('text/plain');
+          event.preventDefault();
+        });
+        document.body.appendChild(field);
+        window.pasted = null;
+        window.pasteField = field;
+        field.focus();""")
+    browser.press((Keys.CONTROL, "v"))
+    browser.wait_for(lambda: browser.js("return window.pasted !== null"), 10, "the paste")
+    return browser.js("""window.pasteField.remove();
+        if (window.focusedBefore && window.focusedBefore !== document.body) window.focusedBefore.focus();
+        return window.pasted;""")
+
+
+def compare(got, expected, what):
+    problem = difference(got.encode(), expected.encode())
+    assert problem is None, f"{what}: {problem}"
+
+
+@pytest.mark.timeout(120)
+def test_drag_while_the_listing_streams(page):
+    """A drag over 5 rows of the endless listing, the button held: the view
+    holds still and the program is held; the 5 rows are marked, and are
+    bytes of the store; after the release they stay, Ctrl-C copies exactly
+    them and the program is still held; End lets it go on, and Ctrl-C
+    then interrupts it."""
+    browser, _ = page
+    needs(browser, "pointer", "clipboard")
+    browser.restart()
+    browser.type_input(ENDLESS_LISTING)
+    browser.wait_for(lambda: browser.dropped_lines() > 0, 60, "the listing fills the kept screen")
+    assert browser.state() == "running", f"the endless listing is {browser.state()}"
+    geo = geometry(browser)
+    actions = browser.pointer(*cell(geo, 2, 0)).click_and_hold()
+    actions.w3c_actions.pointer_action.move_to_location(*map(int, cell(geo, 7, 0)))
+    actions.perform()
+    released = False
+    try:
+        browser.wait_for(lambda: browser.state() == "held", 30, "the press holds the program")
+        rows, marked = drawn(browser)
+        expected = "\n".join(rows[2:7]) + "\n"
+        assert all(row.startswith("f_Toggle") for row in rows[2:7]), f"not the listing's rows: {rows[2:7]}"
+        compare(marked, expected, "the rows dragged over, as marked")
+        at = browser.js("return timerrechner.output().indexOf('\\n' + arguments[0])", expected)
+        assert at >= 0, "the marked rows are not the store's bytes"
+        browser.pointer(*cell(geo, 7, 0)).release().perform()
+        released = True
+        assert drawn(browser) == [rows, marked], "the release moved the view or the selection"
+        assert browser.state() == "held", f"after the release the program is {browser.state()}"
+    finally:
+        if not released:
+            browser.pointer(*cell(geo, 7, 0)).release().perform()
+
+    browser.press((Keys.CONTROL, "c"))
+    compare(pasted(browser), expected, "Ctrl-C while the listing runs")
+    assert browser.state() == "held", f"Ctrl-C with a selection: the program is {browser.state()}"
+    assert browser.js("return timerrechner.output().indexOf('\\n' + arguments[0])", expected) == at, \
+        "the copied rows moved in the store"
+
+    dropped = browser.dropped_lines()
+    browser.press(Keys.END)
+    browser.wait_for(lambda: browser.dropped_lines() > dropped + 100000, 30, "End: the output goes on")
+    assert browser.state() in ("running", "held"), f"after End the program is {browser.state()}"
+    assert drawn(browser)[0] != rows, "after End the view does not follow"
+    browser.press((Keys.CONTROL, "c"))
+    browser.wait_until_ended(10)
+    assert browser.exit_status() == 130, f"Ctrl-C with nothing selected: exit status {browser.exit_status()}"
+
+
+@pytest.mark.timeout(60)
+def test_click_while_streaming_follows_again(page):
+    """A click with nothing selected, while the listing streams, lets the
+    view follow the output again once released."""
+    browser, _ = page
+    needs(browser, "pointer")
+    browser.restart()
+    browser.type_input(ENDLESS_LISTING)
+    browser.wait_for(lambda: browser.dropped_lines() > 0, 60, "the listing fills the kept screen")
+    geo = geometry(browser)
+    browser.pointer(*cell(geo, 3, 5)).click().perform()
+    dropped = browser.dropped_lines()
+    browser.wait_for(lambda: browser.dropped_lines() > dropped + 100000, 30, "after a click the output goes on")
+    first = drawn(browser)[0]
+    browser.wait_for(lambda: drawn(browser)[0] != first, 10, "after a click the view follows")
+    browser.js("timerrechner.interrupt()")
+
+
+def on_phone(browser, typed):
+    browser.emulate(phone=PHONE)
+    browser.restart()
+    browser.next_frame()
+    browser.type_input(typed)
+    browser.wait_for(lambda: browser.state() == "waiting" and browser.js(
+        "return timerrechner.output().endsWith('(y/n)')"), 30, "the listing ends")
+
+
+def bubble(browser):
+    """The copy button's box, or None while it is hidden; the selected text."""
+    browser.next_frame()
+    return browser.js("""const button = document.getElementById('touch-copy');
+        return [button.hidden ? null : button.getBoundingClientRect().toJSON(),
+                Array.from(document.querySelectorAll('#rows .selected'), (e) => e.textContent).join('')];""")
+
+
+def long_press_word(browser, geo, row):
+    browser.long_press(*cell(geo, row, 2))
+    button, text = bubble(browser)
+    assert text == "f_Toggle" and button is not None, f"a long press selected {text!r}, its button {button}"
+    return button
+
+
+def focused(browser):
+    return browser.js("const e = document.activeElement; return e === document.body ? 'body' : e.id")
+
+
+@pytest.mark.timeout(120)
+def test_copy_button_goes(page):
+    """The copy button of a long press: a tap on it copies the word and
+    leaves the focus where it was (in the console, and on none), and the
+    button goes; it goes too when the find opens and when a finger scrolls
+    the view, the selection staying."""
+    browser, program = page
+    needs(browser, "emulation", "touch", "touch_gestures", "clipboard")
+    lines = subprocess.run([program], input=WORKED_EXAMPLE, stdout=subprocess.PIPE, check=True,
+                           timeout=30).stdout.decode().split("\n")
+    try:
+        on_phone(browser, WORKED_EXAMPLE + LISTING)
+        browser.press(Keys.PAGE_UP, Keys.PAGE_UP)
+        geo = geometry(browser)
+        rows = drawn(browser)[0]
+        row = next(at for at in range(3, len(rows)) if rows[at].startswith("f_Toggle"))
+        assert any(line.startswith(rows[row]) for line in lines + rows), "no listed line"
+
+        for focus in ("keys", "body"):
+            browser.js("if (arguments[0] === 'keys') document.getElementById('keys').focus();"
+                       " else document.activeElement.blur()", focus)
+            button = long_press_word(browser, geo, row)
+            browser.tap(button["left"] + button["width"] / 2, button["top"] + button["height"] / 2)
+            assert focused(browser) == focus, f"a tap on the button moved the focus from {focus} to {focused(browser)}"
+            assert bubble(browser)[0] is None, "the button stays after copying"
+            assert pasted(browser) == "f_Toggle", "the button's copy"
+            assert focused(browser) == focus, "the paste probe moved the focus"
+
+        browser.js("document.getElementById('keys').focus()")
+        long_press_word(browser, geo, row)
+        browser.press((Keys.CONTROL, "f"))
+        assert focused(browser) == "find-text", "Ctrl-F: no find field"
+        assert bubble(browser) == [None, "f_Toggle"], "the find opened: the button stays, or the selection went"
+        browser.press(Keys.ESCAPE)
+
+        long_press_word(browser, geo, row)
+        before = drawn(browser)[0]
+        browser.touch_drag(geo["left"] + 150, geo["top"] + geo["height"] / 2, 0, 6 * geo["row"], seconds=0.6)
+        browser.wait_for(lambda: drawn(browser)[0] != before, 10, "the finger scrolls the view")
+        assert bubble(browser) == [None, "f_Toggle"], "the view scrolled: the button stays, or the selection went"
+    finally:
+        browser.emulate()
