@@ -43,15 +43,26 @@ function testClock() {
   };
 }
 
+// `held` says what the drag told the view: 'press', and 'release' with
+// whether anything was selected.
 function dragOn(store, view) {
   const selected = { range: [0, 0] };
+  const held = [];
   const clock = testClock();
   const drag = createDragSelection({
     store, clock,
-    selection: { set: (start, end) => { selected.range = [Math.min(start, end), Math.max(start, end)]; } },
-    view: view || { beyond: () => 0, scroll: () => {}, positionNow: () => 0 },
+    selection: {
+      set: (start, end) => { selected.range = [Math.min(start, end), Math.max(start, end)]; },
+      any: () => selected.range[0] < selected.range[1],
+    },
+    view: {
+      beyond: () => 0, scroll: () => {}, positionNow: () => 0,
+      ...view,
+      press: () => held.push('press'),
+      release: (any) => held.push(any ? 'release, selected' : 'release, nothing selected'),
+    },
   });
-  return { drag, clock, selected };
+  return { drag, clock, selected, held };
 }
 
 test('a drag selects from its anchor by characters, words or lines, and keeps the anchor whole', () => {
@@ -142,4 +153,23 @@ test('the edge scroll runs every 50 ms while the drag is on, and the selection f
   assert.equal(clock.running(), 0, 'no edge scroll after the drag');
   clock.advance(500);
   assert.equal(scrolled.length, 4);
+});
+
+test('a drag presses the view once and releases it at its end, saying whether anything is selected', () => {
+  const store = screen();
+  const { drag, selected, held } = dragOn(store);
+  drag.stop();
+  assert.deepEqual(held, [], 'no drag, no release');
+  drag.start([10, 10], 'character');
+  drag.to(20);
+  drag.start([10, 14], 'word');   // a Shift-click or a handle while one is on
+  assert.deepEqual(held, ['press'], 'pressed once');
+  drag.stop();
+  drag.stop();
+  assert.deepEqual(held, ['press', 'release, selected']);
+  drag.start([12, 12], 'character');
+  drag.to(12);
+  drag.stop();
+  assert.deepEqual(selected.range, [12, 12]);
+  assert.deepEqual(held.slice(2), ['press', 'release, nothing selected'], 'a click');
 });
