@@ -1,7 +1,7 @@
 // @ts-check
 // A press in the view, as a drag that selects makes it: the view stays on
 // the rows drawn under the press while output streams on (so the runner,
-// told the view's top, holds the program as for a view scrolled back),
+// told the byte it holds, holds the program as for a view scrolled back),
 // also when the drag scrolls it to the end; a release with nothing
 // selected lets a view that followed follow again, a release with a
 // selection leaves it held until it is moved to the end.
@@ -26,27 +26,24 @@ function streaming(count) {
   return { store, viewport, write };
 }
 
-// What the page tells the runner: the byte the view holds, or null while
-// it follows the end (main.js's heldFrom).
-const heldFrom = (viewport) => (viewport.following() ? null : viewport.topPosition());
-
 test('a press holds the view where it was drawn while output streams, at the end too', () => {
   const { store, viewport, write } = streaming(20);
+  assert.equal(viewport.heldFrom(), null, 'following: nothing held');
   write(5);                    // came after the last draw: not yet in sight
   const drawnTop = viewport.topPosition();
   viewport.press();
-  assert.equal(heldFrom(viewport), drawnTop, 'pressed: the runner holds from the rows drawn');
+  assert.equal(viewport.heldFrom(), drawnTop, 'pressed: the runner holds from the rows drawn');
   write(50);
   viewport.settle();
   assert.equal(viewport.topPosition(), drawnTop, 'output moved the pressed view');
   // The drag scrolls past the bottom edge, row by row, to the end and on
-  // with the output: the view never follows on its own.
+  // with the output: the view never moves with the output on its own.
   viewport.moveRows(1000);
-  assert.equal(viewport.following(), false, 'a move to the end during the press follows');
   const end = viewport.topPosition();
   write(3);
   viewport.settle();
   assert.equal(viewport.topPosition(), end, 'the output moved the pressed view at the end');
+  assert.equal(viewport.heldFrom(), end, 'pressed at the end: the runner holds from its top');
   viewport.moveRows(1);
   assert.ok(viewport.topPosition() > end, 'the drag scrolls on with the output');
   assert.ok(viewport.topPosition() < store.totalBytes());
@@ -72,6 +69,19 @@ test('a release follows again only with nothing selected and the view not moved 
     write(10);
     viewport.settle();
     assert.equal(viewport.following(), follows, what);
+    assert.equal(viewport.heldFrom() === null, follows, what + ': held');
     assert.equal(viewport.topPosition() !== top, follows, what + ': the view ' + (follows ? 'stayed' : 'moved'));
   }
+});
+
+test('a selection made at the end leaves the view following until output comes below it', () => {
+  const { viewport, write } = streaming(20);
+  viewport.press();
+  viewport.release(true);
+  viewport.settle();
+  const top = viewport.topPosition();
+  assert.deepEqual([viewport.following(), viewport.heldFrom()], [true, top], 'at rest: at the end, its top held');
+  write(1);
+  viewport.settle();
+  assert.deepEqual([viewport.following(), viewport.topPosition()], [false, top], 'output came: held where it was');
 });

@@ -52,11 +52,15 @@
 //   viewport.following()       whether it follows the end
 //   viewport.topDropped()      whether the lines it stood on were dropped
 //                              since it last moved
+//   viewport.heldFrom()        the first byte it holds in sight, for the
+//                              runner's hold: null while it follows the
+//                              end and no press holds it
 //   viewport.press()           a press that may select: the view stays
-//                              where it was drawn, not following the end
-//                              (so the program is held as by a view
+//                              where it was drawn, output streaming on
+//                              below it (the program held as by a view
 //                              scrolled back), and moves by rows during the
-//                              press leave it so, at the end too
+//                              press leave it where they went, at the end
+//                              too
 //   viewport.release(selected) the press ended: with nothing selected, a
 //                              view that followed before a press and has
 //                              not moved since follows again; with a
@@ -108,8 +112,11 @@ export function createViewport(parts) {
   let following = true;
   let top = 0;
   let dropped = false;
-  // A press is on; the view followed before a press and has not moved since.
+  // A press is on; a selection made at the end keeps the view where it
+  // is once output comes; the view followed before a press and has not
+  // moved since.
   let pressed = false;
+  let stays = false;
   let resumes = false;
   let columns = 80;
   let rows = 24;
@@ -233,7 +240,8 @@ export function createViewport(parts) {
     top = line.range[0] + line.starts[row];
     dropped = false;
     resumes = false;
-    following = !pressed && top >= endTop();
+    stays = false;
+    following = top >= endTop();
     changed();
   }
 
@@ -242,6 +250,7 @@ export function createViewport(parts) {
     following = false;
     dropped = false;
     resumes = false;
+    stays = false;
     const first = lineHolding(top);
     if (first) top = first.range[0];
     changed();
@@ -251,23 +260,25 @@ export function createViewport(parts) {
     following = true;
     dropped = false;
     resumes = false;
+    stays = false;
     changed();
   }
 
   // Not settled first: the top stays where the rows under the press were
-  // drawn, whatever came since.
+  // drawn, whatever came since. A view at the end that is pressed, or
+  // holds a selection made so, follows no more once output comes below
+  // it (settle); until then it is left at the end, its bar too.
   function press() {
     pressed = true;
-    if (following) {
-      following = false;
-      resumes = true;
-    }
+    resumes = resumes || following;
     changed();
   }
 
   function release(selected) {
     pressed = false;
-    if (!selected && resumes) toEnd();
+    stays = selected && following;
+    if (!selected && resumes) following = true;
+    changed();
   }
 
   function toLine(index) {
@@ -275,6 +286,7 @@ export function createViewport(parts) {
     if (count === 0) return;
     dropped = false;
     resumes = false;
+    stays = false;
     const end = lineHolding(endTop());
     if (index >= end.index) following = true;
     else {
@@ -291,6 +303,7 @@ export function createViewport(parts) {
     following = false;
     dropped = false;
     resumes = false;
+    stays = false;
     // Settled only after the move: near the end, the view then shows the
     // end with the position in it, not half a screen above the end.
     walkRows(-Math.floor(rows / 2));
@@ -302,6 +315,7 @@ export function createViewport(parts) {
   function settle() {
     const kept = store.keptStart();
     const end = endTop();
+    if (following && (pressed || stays) && top < end) following = false;
     if (!following && top < kept) {
       top = kept;
       dropped = true;
@@ -358,6 +372,7 @@ export function createViewport(parts) {
     topPosition: () => top,
     following: () => following,
     topDropped: () => dropped,
+    heldFrom: () => (following && !pressed && !stays ? null : top),
     press,
     release,
   });

@@ -78,7 +78,7 @@ const runner = createRunner({
   store, line, instantiate, nextTurn,
   requestFrame: (callback) => requestAnimationFrame(callback),
   visible: () => document.visibilityState === 'visible',
-  heldFrom: () => (viewport.following() ? null : viewport.topPosition()),
+  heldFrom: () => viewport.heldFrom(),
   fresh: () => {
     pointer.forget();
     findBar.forget();

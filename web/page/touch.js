@@ -222,6 +222,7 @@ export function createTouch(parts) {
   function offerButton() {
     buttonShown = true;
     buttonTop = viewport.topPosition();
+    renderer.requestDraw();
   }
 
   function drawn() {
