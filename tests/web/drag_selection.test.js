@@ -56,7 +56,7 @@ function dragOn(store, view) {
       any: () => selected.range[0] < selected.range[1],
     },
     view: {
-      beyond: () => 0, scroll: () => {}, positionNow: () => 0,
+      beyond: () => 0, scroll: () => {}, positionNow: () => 0, draw: () => {},
       ...view,
       press: () => held.push('press'),
       release: (any) => held.push(any ? 'release, selected' : 'release, nothing selected'),
@@ -123,10 +123,12 @@ test('the edge scroll runs every 50 ms while the drag is on, and the selection f
   const scrolled = [];
   let beyond = 0;
   let under = 14;
+  let drawnWith = null;   // the selection the view was last drawn with
   const { drag, clock, selected } = dragOn(store, {
     beyond: () => beyond,
     scroll: (rows) => { scrolled.push(rows); under += 5 * rows; },
     positionNow: () => under,
+    draw: () => { drawnWith = [...selected.range]; },
   });
   assert.equal(EDGE_MS, 50);
   drag.start([10, 14], 'character');
@@ -139,6 +141,7 @@ test('the edge scroll runs every 50 ms while the drag is on, and the selection f
   clock.advance(1);
   assert.deepEqual(scrolled, [2]);
   assert.deepEqual(selected.range, [10, 24], 'to what is under the pointer after the scroll');
+  assert.deepEqual(drawnWith, [10, 24], 'drawn with the selection that followed');
   clock.advance(100);
   assert.deepEqual(scrolled, [2, 2, 2]);
   beyond = -25;

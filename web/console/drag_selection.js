@@ -25,6 +25,7 @@
 //     view:  { beyond() -> px past the edge now (as edgeRows takes it),
 //              scroll(rows) moves the view and draws it,
 //              positionNow() -> the byte under the pointer now,
+//              draw() draws the view now, its rows with their marks,
 //              press(), release(selected): viewport.js's }
 //   drag.start(anchor, unit)   a drag from `anchor` ([start, end)) by
 //                              `unit`; the view is pressed, and the edge
@@ -49,6 +50,7 @@ import { lineWithEndAt, wordAround } from './selection.js';
  * @property {() => number} beyond
  * @property {(rows: number) => void} scroll
  * @property {() => number} positionNow
+ * @property {() => void} draw
  * @property {() => void} press
  * @property {(selected: boolean) => void} release
  */
@@ -109,6 +111,9 @@ export function createDragSelection({ store, selection, clock, view }) {
     if (rows === 0) return;
     view.scroll(rows);
     to(view.positionNow());
+    // The rows just drawn with the selection as it was: drawn again, so
+    // that rows and marks never disagree between two frames.
+    view.draw();
   }
 
   function endEdgeScroll() {

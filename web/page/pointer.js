@@ -44,6 +44,7 @@ export function createPointer(parts) {
       beyond: beyondEdge,
       scroll: (rows) => { viewport.moveRows(rows); renderer.draw(); },
       positionNow: () => renderer.positionAt(pointer.x, pointer.y),
+      draw: renderer.draw,
       press: viewport.press,
       release: viewport.release,
     },

@@ -84,6 +84,7 @@ export function createTouch(parts) {
       beyond: beyondEdge,
       scroll: (rows) => { viewport.moveRows(rows); renderer.draw(); },
       positionNow: () => { const { x, y } = fingerPlace(); return renderer.positionAt(x, y); },
+      draw: renderer.draw,
       press: viewport.press,
       release: viewport.release,
     },
