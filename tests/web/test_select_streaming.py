@@ -8,8 +8,10 @@ where it was.
     TIMERRECHNER_ENGINE=chromium TIMERRECHNER_PAGE=build-web/timerrechner.html \\
     TIMERRECHNER_PROGRAM=build/timerrechner python3 -m pytest tests/web/test_select_streaming.py
 
-The checks need an engine with a real mouse, touch and a clipboard
-(Chromium's); in the others they are skipped, saying what the engine lacks.
+The drag and the click run in every engine (with the page's own mouse
+events where the engine has no mouse of its own, the copy compared where
+it has a clipboard); the copy button needs touch and a clipboard
+(Chromium's), and is skipped elsewhere, saying what the engine lacks.
 """
 import os
 import subprocess
@@ -91,6 +93,22 @@ def pasted(browser):
         return window.pasted;""")
 
 
+def mouse(browser, kind, at):
+    """A press, a move or a release of the mouse's button at `at`: real
+    where the engine has a mouse, else as the page's own mouse events."""
+    if browser.can("pointer"):
+        actions = browser.pointer(*at)
+        {"down": actions.click_and_hold, "move": lambda: actions, "up": actions.release}[kind]()
+        actions.perform()
+        return
+    browser.js("""const [kind, x, y] = arguments;
+        const event = {button: 0, buttons: kind === 'up' ? 0 : 1, detail: 1, clientX: x, clientY: y,
+                       bubbles: true, cancelable: true};
+        const target = kind === 'down' ? document.getElementById('screen') : document;
+        target.dispatchEvent(new MouseEvent({down: 'mousedown', move: 'mousemove', up: 'mouseup'}[kind], event));""",
+               kind, *at)
+
+
 def compare(got, expected, what):
     problem = difference(got.encode(), expected.encode())
     assert problem is None, f"{what}: {problem}"
@@ -101,18 +119,17 @@ def test_drag_while_the_listing_streams(page):
     """A drag over 5 rows of the endless listing, the button held: the view
     holds still and the program is held; the 5 rows are marked, and are
     bytes of the store; after the release they stay, Ctrl-C copies exactly
-    them and the program is still held; End lets it go on, and Ctrl-C
-    then interrupts it."""
+    them (where the engine has a clipboard) and the program is still held;
+    End lets it go on, and Ctrl-C then interrupts it. The mouse is real
+    where the engine has one, else the page's own events."""
     browser, _ = page
-    needs(browser, "pointer", "clipboard")
     browser.restart()
     browser.type_input(ENDLESS_LISTING)
     browser.wait_for(lambda: browser.dropped_lines() > 0, 60, "the listing fills the kept screen")
     assert browser.state() == "running", f"the endless listing is {browser.state()}"
     geo = geometry(browser)
-    actions = browser.pointer(*cell(geo, 2, 0)).click_and_hold()
-    actions.w3c_actions.pointer_action.move_to_location(*map(int, cell(geo, 7, 0)))
-    actions.perform()
+    mouse(browser, "down", cell(geo, 2, 0))
+    mouse(browser, "move", cell(geo, 7, 0))
     released = False
     try:
         browser.wait_for(lambda: browser.state() == "held", 30, "the press holds the program")
@@ -122,16 +139,17 @@ def test_drag_while_the_listing_streams(page):
         compare(marked, expected, "the rows dragged over, as marked")
         at = browser.js("return timerrechner.output().indexOf('\\n' + arguments[0])", expected)
         assert at >= 0, "the marked rows are not the store's bytes"
-        browser.pointer(*cell(geo, 7, 0)).release().perform()
+        mouse(browser, "up", cell(geo, 7, 0))
         released = True
         assert drawn(browser) == [rows, marked], "the release moved the view or the selection"
         assert browser.state() == "held", f"after the release the program is {browser.state()}"
     finally:
         if not released:
-            browser.pointer(*cell(geo, 7, 0)).release().perform()
+            mouse(browser, "up", cell(geo, 7, 0))
 
     browser.press((Keys.CONTROL, "c"))
-    compare(pasted(browser), expected, "Ctrl-C while the listing runs")
+    if browser.can("clipboard"):
+        compare(pasted(browser), expected, "Ctrl-C while the listing runs")
     assert browser.state() == "held", f"Ctrl-C with a selection: the program is {browser.state()}"
     assert browser.js("return timerrechner.output().indexOf('\\n' + arguments[0])", expected) == at, \
         "the copied rows moved in the store"
@@ -151,12 +169,12 @@ def test_click_while_streaming_follows_again(page):
     """A click with nothing selected, while the listing streams, lets the
     view follow the output again once released."""
     browser, _ = page
-    needs(browser, "pointer")
     browser.restart()
     browser.type_input(ENDLESS_LISTING)
     browser.wait_for(lambda: browser.dropped_lines() > 0, 60, "the listing fills the kept screen")
     geo = geometry(browser)
-    browser.pointer(*cell(geo, 3, 5)).click().perform()
+    mouse(browser, "down", cell(geo, 3, 5))
+    mouse(browser, "up", cell(geo, 3, 5))
     dropped = browser.dropped_lines()
     browser.wait_for(lambda: browser.dropped_lines() > dropped + 100000, 30, "after a click the output goes on")
     first = drawn(browser)[0]
