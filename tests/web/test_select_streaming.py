@@ -14,6 +14,7 @@ it has a clipboard); the copy button needs touch and a clipboard
 (Chromium's), and is skipped elsewhere, saying what the engine lacks.
 """
 import os
+import re
 import subprocess
 import sys
 
@@ -250,5 +251,44 @@ def test_copy_button_goes(page):
         browser.touch_drag(geo["left"] + 150, geo["top"] + geo["height"] / 2, 0, 6 * geo["row"], seconds=0.6)
         browser.wait_for(lambda: drawn(browser)[0] != before, 10, "the finger scrolls the view")
         assert bubble(browser) == [None, "f_Toggle"], "the view scrolled: the button stays, or the selection went"
+    finally:
+        browser.emulate()
+
+
+@pytest.mark.timeout(120)
+def test_long_press_while_the_listing_streams(page):
+    """A long press in the endless listing selects the word under the
+    finger, which stays under it: the view holds and the program is held;
+    the copy button copies exactly that word; End lets the program go on."""
+    browser, _ = page
+    needs(browser, "emulation", "touch", "touch_gestures", "clipboard")
+    try:
+        browser.emulate(phone=PHONE)
+        browser.restart()
+        browser.type_input(ENDLESS_LISTING)
+        browser.wait_for(lambda: browser.dropped_lines() > 0, 60, "the listing fills the kept screen")
+        geo = geometry(browser)
+        x, y = cell(geo, 6, 2)
+        browser.long_press(x, y)
+        browser.wait_for(lambda: browser.state() == "held", 30, "the long press holds the program")
+        rows, marked = drawn(browser)
+        # The word under the finger: in the rows as they stand now, held.
+        # (The bar may change its height as the state changes, and the
+        # rows with it: the row under the finger is that of the layout
+        # before or after.)
+        under = {int((y - top) // geo["row"]) for top in (geo["top"], geometry(browser)["top"])}
+        words = [re.search(r"\w*$", rows[row][:2]).group(0) + re.match(r"\w*", rows[row][2:]).group(0)
+                 for row in sorted(under)]
+        assert marked in words and marked != "", f"a long press on the rows {sorted(under)} selected {marked!r}, not one of {words}"
+        word = marked
+        button = bubble(browser)[0]
+        assert button is not None, "no copy button by the selection"
+        browser.tap(button["left"] + button["width"] / 2, button["top"] + button["height"] / 2)
+        assert pasted(browser) == word, "the copy of the word while the listing runs"
+        assert browser.state() == "held", f"after the copy the program is {browser.state()}"
+        dropped = browser.dropped_lines()
+        browser.press(Keys.END)
+        browser.wait_for(lambda: browser.dropped_lines() > dropped + 100000, 30, "End: the output goes on")
+        browser.js("timerrechner.interrupt()")
     finally:
         browser.emulate()

@@ -6,8 +6,8 @@
 // drag, by words too, and a button that copies it: the button goes once
 // it copied, when the find opens and when the view moves, and a long
 // press or a handle's drag brings it back; a tap on it leaves the focus
-// where it was. While a finger selects, the view holds still
-// (drag_selection.js), as under the mouse. A selecting finger
+// where it was. While a finger is down, the view holds still, as under
+// the mouse's press (viewport.js), until it moves the text or is lifted. A selecting finger
 // past the view's top or bottom edge scrolls it on (drag_selection.js).
 // A tap is left to the browser, whose mouse events after it put the focus
 // into the console and end a selection (pointer.js).
@@ -33,6 +33,7 @@ export function createTouch(parts) {
   let flingFrame = 0;
   let stoppedFling = false;
   let handle = null;          // { grabX, grabY } while one is dragged
+  let fingerHolds = false;    // whether the finger down pressed the view
   // Whether the selection is the finger's: only then it has handles.
   let touchSelected = false;
   // Whether the copy button is offered, and the view's top when it was.
@@ -96,7 +97,10 @@ export function createTouch(parts) {
 
   function endFinger() {
     clearTimeout(pressTimer);
-    drag.stop();
+    const selecting = drag.active();
+    drag.stop();   // which releases the view it pressed
+    if (fingerHolds && !selecting) viewport.release(false);
+    fingerHolds = false;
     finger = null;
     gesture = null;
     handle = null;
@@ -122,6 +126,10 @@ export function createTouch(parts) {
     if (event.touches.length > 1) { endFinger(); return; }
     const point = event.changedTouches[0];
     finger = { id: point.identifier, x: point.clientX, y: point.clientY };
+    // The finger holds the view, as a mouse's press does: the word it
+    // may long-press stays under it while output streams.
+    if (!fingerHolds) viewport.press();
+    fingerHolds = true;
     gesture = createTouchGesture(renderer.lineHeight());
     gesture.down(point.clientX, point.clientY, event.timeStamp);
     pressTimer = window.setTimeout(longPress, LONG_PRESS_MS);
@@ -143,7 +151,13 @@ export function createTouch(parts) {
     event.preventDefault();
     clearTimeout(pressTimer);
     if (result.select) selectTo(point.clientX, point.clientY);
-    else if (result.rows !== 0) viewport.moveRows(result.rows);
+    else if (result.rows !== 0) {
+      viewport.moveRows(result.rows);
+      // Moved by the finger, the view is scrolled: no longer pressed, and
+      // at the end it follows the output again.
+      if (fingerHolds) viewport.release(false);
+      fingerHolds = false;
+    }
   }, { passive: false });
 
   function lifted(event) {
