@@ -1,9 +1,10 @@
 """Selecting while output streams, and the copy button of a finger's
 selection, with the real mouse and real touch events: a drag in the
 endless listing holds the view, marks the rows dragged over and copies
-exactly their bytes; the copy button goes once it has copied, when the
-find opens and when the view scrolls, and a tap on it leaves the focus
-where it was.
+exactly their bytes, and a click lets the view follow again; a long press
+while it streams selects a word and copies it; the copy button goes once
+it has copied, when the find opens and when the view scrolls, and a tap
+on it leaves the focus where it was.
 
     TIMERRECHNER_ENGINE=chromium TIMERRECHNER_PAGE=build-web/timerrechner.html \\
     TIMERRECHNER_PROGRAM=build/timerrechner python3 -m pytest tests/web/test_select_streaming.py
