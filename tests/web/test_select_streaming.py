@@ -32,7 +32,8 @@ def page():
     """The browser on the page, and the console program beside it."""
     for name in ("TIMERRECHNER_PAGE", "TIMERRECHNER_PROGRAM"):
         if not os.environ.get(name):
-            raise AssertionError(f"{name} must name the page and the console program ({__doc__.splitlines()[6]})")
+            raise AssertionError(f"{name} is not set: TIMERRECHNER_PAGE names the page,"
+                                 " TIMERRECHNER_PROGRAM the console program")
     browser = Browser(os.environ["TIMERRECHNER_PAGE"], width=1000, height=700,
                       engine=os.environ.get("TIMERRECHNER_ENGINE"))
     try:
