@@ -43,15 +43,26 @@ function testClock() {
   };
 }
 
+// `held` says what the drag told the view: 'press', and 'release' with
+// whether anything was selected.
 function dragOn(store, view) {
   const selected = { range: [0, 0] };
+  const held = [];
   const clock = testClock();
   const drag = createDragSelection({
     store, clock,
-    selection: { set: (start, end) => { selected.range = [Math.min(start, end), Math.max(start, end)]; } },
-    view: view || { beyond: () => 0, scroll: () => {}, positionNow: () => 0 },
+    selection: {
+      set: (start, end) => { selected.range = [Math.min(start, end), Math.max(start, end)]; },
+      any: () => selected.range[0] < selected.range[1],
+    },
+    view: {
+      beyond: () => 0, scroll: () => {}, positionNow: () => 0, draw: () => {},
+      ...view,
+      press: () => held.push('press'),
+      release: (any) => held.push(any ? 'release, selected' : 'release, nothing selected'),
+    },
   });
-  return { drag, clock, selected };
+  return { drag, clock, selected, held };
 }
 
 test('a drag selects from its anchor by characters, words or lines, and keeps the anchor whole', () => {
@@ -112,10 +123,12 @@ test('the edge scroll runs every 50 ms while the drag is on, and the selection f
   const scrolled = [];
   let beyond = 0;
   let under = 14;
+  let drawnWith = null;   // the selection the view was last drawn with
   const { drag, clock, selected } = dragOn(store, {
     beyond: () => beyond,
     scroll: (rows) => { scrolled.push(rows); under += 5 * rows; },
     positionNow: () => under,
+    draw: () => { drawnWith = [...selected.range]; },
   });
   assert.equal(EDGE_MS, 50);
   drag.start([10, 14], 'character');
@@ -128,6 +141,7 @@ test('the edge scroll runs every 50 ms while the drag is on, and the selection f
   clock.advance(1);
   assert.deepEqual(scrolled, [2]);
   assert.deepEqual(selected.range, [10, 24], 'to what is under the pointer after the scroll');
+  assert.deepEqual(drawnWith, [10, 24], 'drawn with the selection that followed');
   clock.advance(100);
   assert.deepEqual(scrolled, [2, 2, 2]);
   beyond = -25;
@@ -142,4 +156,23 @@ test('the edge scroll runs every 50 ms while the drag is on, and the selection f
   assert.equal(clock.running(), 0, 'no edge scroll after the drag');
   clock.advance(500);
   assert.equal(scrolled.length, 4);
+});
+
+test('a drag presses the view once and releases it at its end, saying whether anything is selected', () => {
+  const store = screen();
+  const { drag, selected, held } = dragOn(store);
+  drag.stop();
+  assert.deepEqual(held, [], 'no drag, no release');
+  drag.start([10, 10], 'character');
+  drag.to(20);
+  drag.start([10, 14], 'word');   // a Shift-click or a handle while one is on
+  assert.deepEqual(held, ['press'], 'pressed once');
+  drag.stop();
+  drag.stop();
+  assert.deepEqual(held, ['press', 'release, selected']);
+  drag.start([12, 12], 'character');
+  drag.to(12);
+  drag.stop();
+  assert.deepEqual(selected.range, [12, 12]);
+  assert.deepEqual(held.slice(2), ['press', 'release, nothing selected'], 'a click');
 });

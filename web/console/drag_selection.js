@@ -5,7 +5,11 @@
 // anchor whole; and past the view's top or bottom edge the view scrolls
 // on while the drag is held, every EDGE_MS by a row for each EDGE_PX_ROW
 // pixels beyond the edge (at least one), the selection following to what
-// is then under the pointer.
+// is then under the pointer. While a drag is on, the view holds still
+// (viewport.js's press): output that streams meanwhile neither moves it
+// nor the selection, whose positions are the store's bytes; a drag that
+// ends with nothing selected lets a view that followed the end follow it
+// again.
 //
 //   unitAt(store, position, unit)   [start, end) of the unit at `position`:
 //                                   'character' (the empty range there),
@@ -17,14 +21,20 @@
 //   const drag = createDragSelection({ store, selection, clock, view })
 //     clock: { every(ms, tick) -> timer, cancel(timer) }   (the page's
 //            setInterval and clearInterval; a test's own clock)
+//     selection: { set(start, end), any() -> whether anything is selected }
 //     view:  { beyond() -> px past the edge now (as edgeRows takes it),
 //              scroll(rows) moves the view and draws it,
-//              positionNow() -> the byte under the pointer now }
+//              positionNow() -> the byte under the pointer now,
+//              draw() draws the view now, its rows with their marks,
+//              press(), release(selected): viewport.js's }
 //   drag.start(anchor, unit)   a drag from `anchor` ([start, end)) by
-//                              `unit`; the edge scroll runs until stop()
+//                              `unit`; the view is pressed, and the edge
+//                              scroll runs until stop()
 //   drag.to(position)          selects from the anchor to the unit at
 //                              `position`
-//   drag.stop()                the drag ends, and its edge scroll
+//   drag.stop()                the drag ends, and its edge scroll; the view
+//                              is released, told whether anything is
+//                              selected (nothing when no drag was on)
 //   drag.active()              whether a drag is on
 import { lineWithEndAt, wordAround } from './selection.js';
 
@@ -40,6 +50,9 @@ import { lineWithEndAt, wordAround } from './selection.js';
  * @property {() => number} beyond
  * @property {(rows: number) => void} scroll
  * @property {() => number} positionNow
+ * @property {() => void} draw
+ * @property {() => void} press
+ * @property {(selected: boolean) => void} release
  */
 /**
  * @typedef {object} DragSelection
@@ -75,7 +88,7 @@ export function edgeRows(beyond) {
 
 /**
  * @param {{ store: import('./screen_store.js').ScreenStore,
- *   selection: { set: (start: number, end: number) => void },
+ *   selection: { set: (start: number, end: number) => void, any: () => boolean },
  *   clock: DragClock, view: DragView }} parts
  * @returns {DragSelection}
  */
@@ -98,18 +111,28 @@ export function createDragSelection({ store, selection, clock, view }) {
     if (rows === 0) return;
     view.scroll(rows);
     to(view.positionNow());
+    // The rows just drawn with the selection as it was: drawn again, so
+    // that rows and marks never disagree between two frames.
+    view.draw();
+  }
+
+  function endEdgeScroll() {
+    if (timer !== null) clock.cancel(timer);
+    timer = null;
   }
 
   function stop() {
-    if (timer !== null) clock.cancel(timer);
-    timer = null;
+    endEdgeScroll();
+    if (!on) return;
     on = false;
+    view.release(selection.any());
   }
 
   function start(from, by) {
-    stop();
+    endEdgeScroll();
     anchor = [from[0], from[1]];
     unit = by;
+    if (!on) view.press();
     on = true;
     timer = clock.every(EDGE_MS, edgeTick);
   }

@@ -63,6 +63,20 @@
 //   viewport.following()       whether it follows the end
 //   viewport.topDropped()      whether the lines it stood on were dropped
 //                              since it last moved
+//   viewport.heldFrom()        the first byte it holds in sight, for the
+//                              runner's hold: null while it follows the
+//                              end and no press holds it
+//   viewport.press()           a press that may select: the view stays
+//                              where it was drawn, output streaming on
+//                              below it (the program held as by a view
+//                              scrolled back), and moves by rows during the
+//                              press leave it where they went, at the end
+//                              too
+//   viewport.release(selected) the press ended: with nothing selected, a
+//                              view that followed before a press and has
+//                              not moved since follows again; with a
+//                              selection it stays, held, until it is moved
+//                              to the end (End, typing, the bar's bottom)
 import { rowEnd, rowText } from './row_layout.js';
 
 /** @typedef {ReturnType<typeof import('./screen_store.js').createScreenStore>} ScreenStore */
@@ -111,6 +125,12 @@ export function createViewport(parts) {
   let following = true;
   let top = 0;
   let dropped = false;
+  // A press is on; a selection made at the end keeps the view where it
+  // is once output comes; the view followed before a press and has not
+  // moved since.
+  let pressed = false;
+  let stays = false;
+  let resumes = false;
   let columns = 80;
   let rows = 24;
 
@@ -239,6 +259,8 @@ export function createViewport(parts) {
     }
     top = line.range[0] + line.starts[row];
     dropped = false;
+    resumes = false;
+    stays = false;
     following = top >= endTop();
     changed();
   }
@@ -247,6 +269,8 @@ export function createViewport(parts) {
     top = store.keptStart();
     following = false;
     dropped = false;
+    resumes = false;
+    stays = false;
     const first = lineHolding(top);
     if (first) top = first.range[0] + Math.min(0, first.starts[0]);
     changed();
@@ -255,6 +279,25 @@ export function createViewport(parts) {
   function toEnd() {
     following = true;
     dropped = false;
+    resumes = false;
+    stays = false;
+    changed();
+  }
+
+  // Not settled first: the top stays where the rows under the press were
+  // drawn, whatever came since. A view at the end that is pressed, or
+  // holds a selection made so, follows no more once output comes below
+  // it (settle); until then it is left at the end, its bar too.
+  function press() {
+    pressed = true;
+    resumes = resumes || following;
+    changed();
+  }
+
+  function release(selected) {
+    pressed = false;
+    stays = selected && following;
+    if (!selected && resumes) following = true;
     changed();
   }
 
@@ -262,6 +305,8 @@ export function createViewport(parts) {
     const count = source.lineCount();
     if (count === 0) return;
     dropped = false;
+    resumes = false;
+    stays = false;
     const end = lineHolding(endTop());
     if (index >= end.index) following = true;
     else {
@@ -278,6 +323,8 @@ export function createViewport(parts) {
     top = line.range[0] + line.starts[rowIndex(line, position)];
     following = false;
     dropped = false;
+    resumes = false;
+    stays = false;
     // Settled only after the move: near the end, the view then shows the
     // end with the position in it, not half a screen above the end.
     walkRows(-Math.floor(rows / 2));
@@ -289,6 +336,7 @@ export function createViewport(parts) {
   function settle() {
     const kept = store.keptStart();
     const end = endTop();
+    if (following && (pressed || stays) && top < end) following = false;
     if (!following && top < kept) {
       top = kept;
       dropped = true;
@@ -351,5 +399,8 @@ export function createViewport(parts) {
     topPosition: () => top,
     following: () => following,
     topDropped: () => dropped,
+    heldFrom: () => (following && !pressed && !stays ? null : top),
+    press,
+    release,
   });
 }

@@ -91,7 +91,10 @@ const pointer = createPointer({
 });
 const touch = createTouch({
   box, store, selection, viewport, renderer, clipboard,
-  page: { startHandle: element('handle-start'), endHandle: element('handle-end'), copy: element('touch-copy') },
+  page: {
+    startHandle: element('handle-start'), endHandle: element('handle-end'), copy: element('touch-copy'),
+    find: element('find'),
+  },
 });
 
 // The screen grew: the search takes in what came, and it is drawn.
@@ -113,7 +116,7 @@ const runner = createRunner({
   instantiate: (callbacks) => instantiate(page.createTimerrechner, callbacks),
   requestFrame: (callback) => requestAnimationFrame(callback),
   visible: () => document.visibilityState === 'visible',
-  heldFrom: () => (viewport.following() ? null : viewport.topPosition()),
+  heldFrom: () => viewport.heldFrom(),
   // A fresh program: a clean screen, nothing found, selected or typed.
   fresh: () => {
     pointer.forget();

@@ -2,7 +2,9 @@
 // The mouse and the wheel on the screen: a press and a drag select by
 // characters, or by words or lines after a double or triple click
 // (Shift-click extends the selection), and scroll on past the view's edge
-// (drag_selection.js); the wheel moves by rows. A right click on a
+// (drag_selection.js); while the button is down the view holds still, so
+// that text streaming out stays where it was pressed; the wheel moves by
+// rows. A right click on a
 // selection is the input field's (input_field.js), a finger's drags and
 // long presses are touch.js's.
 //
@@ -42,6 +44,9 @@ export function createPointer(parts) {
       beyond: beyondEdge,
       scroll: (rows) => { viewport.moveRows(rows); renderer.draw(); },
       positionNow: () => renderer.positionAt(pointer.x, pointer.y),
+      draw: renderer.draw,
+      press: viewport.press,
+      release: viewport.release,
     },
   });
 

@@ -3,7 +3,11 @@
 // row, and a quick release lets it fling on; a long press selects the
 // word under the finger, and a drag that goes on from it grows the
 // selection by words; the selection made so has a handle at each end to
-// drag, by words too, and a button that copies it. A selecting finger
+// drag, by words too, and a button that copies it: the button goes once
+// it copied, when the find opens and when the view moves, and a long
+// press or a handle's drag brings it back; a tap on it leaves the focus
+// where it was. While a finger is down, the view holds still, as under
+// the mouse's press (viewport.js), until it moves the text or is lifted. A selecting finger
 // past the view's top or bottom edge scrolls it on (drag_selection.js).
 // A tap is left to the browser, whose mouse events after it put the focus
 // into the console and end a selection (pointer.js).
@@ -14,7 +18,7 @@
 // rows, and wrapped lines twice as fast as the finger.
 //
 //   const touch = createTouch({ box, store, selection, viewport, renderer, clipboard, page });
-//     page: { startHandle, endHandle, copy }
+//     page: { startHandle, endHandle, copy, find }   (find: the find bar)
 //   touch.drawn()              after each draw: the handles and the button
 //                              go to the selection's ends
 import { createDragSelection, unitAt } from '../console/drag_selection.js';
@@ -29,8 +33,12 @@ export function createTouch(parts) {
   let flingFrame = 0;
   let stoppedFling = false;
   let handle = null;          // { grabX, grabY } while one is dragged
+  let fingerHolds = false;    // whether the finger down pressed the view
   // Whether the selection is the finger's: only then it has handles.
   let touchSelected = false;
+  // Whether the copy button is offered, and the view's top when it was.
+  let buttonShown = false;
+  let buttonTop = 0;
 
   function stopFling() {
     if (flingFrame === 0) return false;
@@ -77,6 +85,9 @@ export function createTouch(parts) {
       beyond: beyondEdge,
       scroll: (rows) => { viewport.moveRows(rows); renderer.draw(); },
       positionNow: () => { const { x, y } = fingerPlace(); return renderer.positionAt(x, y); },
+      draw: renderer.draw,
+      press: viewport.press,
+      release: viewport.release,
     },
   });
 
@@ -86,7 +97,10 @@ export function createTouch(parts) {
 
   function endFinger() {
     clearTimeout(pressTimer);
-    drag.stop();
+    const selecting = drag.active();
+    drag.stop();   // which releases the view it pressed
+    if (fingerHolds && !selecting) viewport.release(false);
+    fingerHolds = false;
     finger = null;
     gesture = null;
     handle = null;
@@ -104,6 +118,7 @@ export function createTouch(parts) {
     touchSelected = true;
     drag.start(unitAt(store, position, 'word'), 'word');
     drag.to(position);
+    offerButton();
   }
 
   box.addEventListener('touchstart', (event) => {
@@ -111,6 +126,10 @@ export function createTouch(parts) {
     if (event.touches.length > 1) { endFinger(); return; }
     const point = event.changedTouches[0];
     finger = { id: point.identifier, x: point.clientX, y: point.clientY };
+    // The finger holds the view, as a mouse's press does: the word it
+    // may long-press stays under it while output streams.
+    if (!fingerHolds) viewport.press();
+    fingerHolds = true;
     gesture = createTouchGesture(renderer.lineHeight());
     gesture.down(point.clientX, point.clientY, event.timeStamp);
     pressTimer = window.setTimeout(longPress, LONG_PRESS_MS);
@@ -132,7 +151,13 @@ export function createTouch(parts) {
     event.preventDefault();
     clearTimeout(pressTimer);
     if (result.select) selectTo(point.clientX, point.clientY);
-    else if (result.rows !== 0) viewport.moveRows(result.rows);
+    else if (result.rows !== 0) {
+      viewport.moveRows(result.rows);
+      // Moved by the finger, the view is scrolled: no longer pressed, and
+      // at the end it follows the output again.
+      if (fingerHolds) viewport.release(false);
+      fingerHolds = false;
+    }
   }, { passive: false });
 
   function lifted(event) {
@@ -141,6 +166,7 @@ export function createTouch(parts) {
     const result = gesture ? gesture.up(event.timeStamp) : 'tap';
     const velocity = gesture ? gesture.velocity() : 0;
     endFinger();
+    if (wasHandle || result === 'select') offerButton();
     // What the finger did is done: no mouse events and no click after it,
     // which would end the selection or take the focus.
     if (wasHandle || result !== 'tap' || stoppedFling) {
@@ -178,14 +204,40 @@ export function createTouch(parts) {
   grab('start');
   grab('end');
 
+  // The button copies, and goes; the selection and its handles stay. A
+  // tap on it is taken whole at the finger's lift (an activation, which
+  // lets the copy through), so that no mouse events and no click follow,
+  // and the focus stays where it was: no on-screen keyboard comes up.
+  function copyByButton(event) {
+    if (event.cancelable) event.preventDefault();
+    clipboard.copy();
+    hideButton();
+  }
+  page.copy.addEventListener('touchstart', (event) => { event.preventDefault(); stopFling(); }, { passive: false });
+  page.copy.addEventListener('touchend', copyByButton, { passive: false });
   page.copy.addEventListener('mousedown', (event) => event.preventDefault());   // the focus stays
-  page.copy.addEventListener('click', () => clipboard.copy());
+  page.copy.addEventListener('click', copyByButton);
+  // The find opening takes the button away: it would cover the first row.
+  page.find.addEventListener('focusin', hideButton);
 
   function placeHandle(element, place, side) {
     element.hidden = place === null;
     if (!place) return;
     element.style.left = (side === 'start' ? place.x - element.offsetWidth : place.x) + 'px';
     element.style.top = place.bottom + 'px';
+  }
+
+  function hideButton() {
+    buttonShown = false;
+    page.copy.hidden = true;
+  }
+
+  // A selection the finger made or changed has the button, until it
+  // copies, the find opens or the view moves.
+  function offerButton() {
+    buttonShown = true;
+    buttonTop = viewport.topPosition();
+    renderer.requestDraw();
   }
 
   function drawn() {
@@ -195,13 +247,15 @@ export function createTouch(parts) {
     if (!shown) {
       page.startHandle.hidden = true;
       page.endHandle.hidden = true;
-      page.copy.hidden = true;
+      hideButton();
       return;
     }
     const from = renderer.placeOf(start);
     const to = renderer.placeOf(end);
     placeHandle(page.startHandle, from, 'start');
     placeHandle(page.endHandle, to, 'end');
+    if (buttonShown && viewport.topPosition() !== buttonTop) hideButton();
+    if (!buttonShown) return;
     // The button above the selection's first row, else below its last,
     // else at the view's top, within the view's width.
     page.copy.hidden = false;
