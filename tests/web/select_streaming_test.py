@@ -262,8 +262,13 @@ def check_long_press_while_the_listing_streams(page):
         # rows with it: the row under the finger is that of the layout
         # before or after.)
         under = {int((y - top) // geo["row"]) for top in (geo["top"], geometry(browser)["top"])}
-        words = [re.search(r"\w*$", rows[row][:2]).group(0) + re.match(r"\w*", rows[row][2:]).group(0)
-                 for row in sorted(under)]
+        # A word may go on over a wrap into the rows before and after.
+        words = []
+        for row in sorted(under):
+            before = "".join(rows[max(0, row - 1):row]) + rows[row][:2]
+            after = rows[row][2:] + "".join(rows[row + 1:row + 2])
+            words.append(re.search(r"\w*$", rows[row][:2]).group(0) + re.match(r"\w*", rows[row][2:]).group(0))
+            words.append(re.search(r"\w*$", before).group(0) + re.match(r"\w*", after).group(0))
         assert marked in words and marked != "", f"a long press on the rows {sorted(under)} selected {marked!r}, not one of {words}"
         word = marked
         button = bubble(browser)[0]
