@@ -42,6 +42,14 @@ else
     echo "== tsc on the JavaScript files"
     "$tsc" --project tests/web/tsconfig.json || status=1
 fi
+# tsc checks only the files that ask for it: every one does, on its first
+# line.
+for script in "${scripts[@]}"; do
+    if [ "$(head -n 1 -- "$script")" != "// @ts-check" ]; then
+        echo "lint: $script: its first line is not // @ts-check" >&2
+        status=1
+    fi
+done
 
 mapfile -t modules < <(project_files '*.py')
 # The first Python that has pyflakes: python3, or Debian's own when

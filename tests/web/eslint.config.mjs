@@ -1,3 +1,4 @@
+// @ts-check
 // ESLint's rules for every JavaScript file of the project (tools/lint.sh):
 // the recommended ones, for ES2022 modules; the page's files run in a
 // browser, its console's modules anywhere, the tests and the harness's

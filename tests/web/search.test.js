@@ -1,3 +1,4 @@
+// @ts-check
 // The find over the screen store, against a plain model: the kept screen as
 // a list of lines, in each of which the matches are found by the rules of
 // the find. And the find bar's steps and count over it.
@@ -184,6 +185,7 @@ test('the options, as a table', { timeout: 10000 }, () => {
   }
   const all = storeBytes([store.bytes(0, store.totalBytes())]);
   const search = createSearch(store, { clock: stillClock });
+  /** @type {Array<[string, object, object, number]>} */
   const cases = [
     // text, options, the settings the model matches by, matches (for a look)
     ['f_Toggle', {}, { ignoreCase: false }, 2],                       // capitals: exact

@@ -1,3 +1,4 @@
+// @ts-check
 // A finger's gestures without the page: tap, long press and drag by the
 // slop, the rows a drag moves, and the fling after a quick release.
 import test from 'node:test';
@@ -10,7 +11,11 @@ const ROW = 18;
 
 // Runs the finger's way, [x, y, ms] points after the first, with a long
 // press due at `heldAt` ms; returns what held() and up() said.
-function gesture(points, { heldAt = Infinity, upAt } = {}) {
+/**
+ * @param {number[][]} points
+ * @param {{ heldAt?: number, upAt?: number }} [options]
+ */
+function gesture(points, { heldAt = Infinity, upAt = undefined } = {}) {
   const finger = createTouchGesture(ROW);
   const [x0, y0, t0] = points[0];
   finger.down(x0, y0, t0);
@@ -27,6 +32,7 @@ function gesture(points, { heldAt = Infinity, upAt } = {}) {
 
 test('a tap, a long press and a drag, told by the slop', () => {
   const slop = TOUCH_SLOP_PX;
+  /** @type {Array<[string, number[][], number, boolean, string]>} */
   const cases = [
     // what, the finger's way, when the long press is due, held(), up()
     ['still', [[50, 50, 0]], Infinity, false, 'tap'],
@@ -63,6 +69,7 @@ test('a quick release flings, a slow one or one after a stop does not', () => {
     for (let ms = 0; ms <= 400; ms += 16) points.push([0, 100 + pxPerMs * ms, ms]);
     return gesture(points, { upAt: 400 + stopMs });
   };
+  /** @type {Array<[number, number, string]>} */
   const cases = [
     // px/ms, ms still before the release, up()
     [0.12, 0, 'drag'],            // 180 px in 1.5 s

@@ -1,3 +1,4 @@
+// @ts-check
 // A finger on the screen, without the page: whether it taps, drags the
 // text or presses long to select, how many rows a drag has moved the text,
 // and the fling after a quick release, which slows down as a thrown
