@@ -32,7 +32,7 @@ def endless_listing(browser, path):
     browser.type_input(ENDLESS_LISTING)
     browser.wait_for(lambda: browser.js("return timerrechner.output().length") > 8 << 20, 30,
                      "the listing is under way")
-    shoot(browser, path, 1240, 240)
+    shoot(browser, path, 1240, 300)
     browser.press((Keys.CONTROL, "c"))
 
 
@@ -43,7 +43,7 @@ def search(browser, path):
     browser.wait_for(lambda: browser.state() == "waiting", 30, "the listing ends")
     browser.press((Keys.CONTROL, "f"), "f_Toggle= 1000,", Keys.ENTER, Keys.ENTER)
     browser.click("find-filter")
-    shoot(browser, path, 1240, 150)
+    shoot(browser, path, 1240, 300)
     browser.click("find-close")
 
 
