@@ -67,28 +67,34 @@ export function createScrollIndicator(parts) {
     requestDraw();
   }
 
-  thumb.addEventListener('pointerdown', (event) => {
-    if (event.button !== 0) return;
-    event.preventDefault();
-    event.stopPropagation();
-    grab = event.clientY - thumb.getBoundingClientRect().top;
-    grabbedBy = event.pointerId;
-    thumb.setPointerCapture(event.pointerId);
-    thumb.classList.add('dragged');
-  });
-  thumb.addEventListener('pointermove', (event) => {
+  // The drag is followed on the document, not by a capture of the
+  // pointer: the thumb is small and the pointer leaves it.
+  /** @param {PointerEvent} event */
+  function dragged(event) {
     if (event.pointerId !== grabbedBy) return;
     event.preventDefault();
     moveTo(event);
-  });
+  }
   /** @param {PointerEvent} event */
   function release(event) {
     if (event.pointerId !== grabbedBy) return;
     grabbedBy = -1;
     thumb.classList.remove('dragged');
+    document.removeEventListener('pointermove', dragged);
+    document.removeEventListener('pointerup', release);
+    document.removeEventListener('pointercancel', release);
   }
-  thumb.addEventListener('pointerup', release);
-  thumb.addEventListener('pointercancel', release);
+  thumb.addEventListener('pointerdown', (event) => {
+    if (event.button !== 0 || grabbedBy !== -1) return;
+    event.preventDefault();
+    event.stopPropagation();
+    grab = event.clientY - thumb.getBoundingClientRect().top;
+    grabbedBy = event.pointerId;
+    thumb.classList.add('dragged');
+    document.addEventListener('pointermove', dragged);
+    document.addEventListener('pointerup', release);
+    document.addEventListener('pointercancel', release);
+  });
   // Neither a selection nor the focus leaves the console for the thumb.
   thumb.addEventListener('mousedown', (event) => event.preventDefault());
 
