@@ -44,17 +44,15 @@ export function createScrollIndicator(parts) {
       if (!track.hidden) track.hidden = true;
       return;
     }
+    // All read first, then written: one layout a draw.
     const area = box.getBoundingClientRect();
     trackPx = box.clientHeight;
     track.style.top = `${area.top + box.clientTop}px`;
-    track.style.left = `${area.left + box.clientLeft + box.clientWidth - track.offsetWidth}px`;
+    track.style.left = `${area.left + box.clientLeft + box.clientWidth}px`;   // its right edge (page.css)
     track.style.height = `${trackPx}px`;
     thumb.style.height = `${shown.height}px`;
     thumb.style.transform = `translateY(${shown.top}px)`;
-    if (track.hidden) {
-      track.hidden = false;
-      track.style.left = `${area.left + box.clientLeft + box.clientWidth - track.offsetWidth}px`;
-    }
+    if (track.hidden) track.hidden = false;
   }
 
   /** @param {PointerEvent} event */
