@@ -7,12 +7,16 @@ the first lines; where the engine's bar takes room of its own
 (Chromium's classic bar; headless Firefox draws one too), nothing of the
 page's. Which of the two an engine has is measured, not assumed: the
 width its bar takes of the console; the engines named in OVERLAY_BAR
-must have the overlay, so that the thumb is tried somewhere.
+must have the overlay, so that the thumb is tried somewhere. Chromium's
+phone emulation has an overlay bar too: there the thumb is checked in
+both schemes and in forced colours, and dragged by a real finger.
 
     python3 -m pytest scroll_position_test.py --engine ENGINE --page PAGE --program PROGRAM
 
 The options are every page test's (conftest.py).
 """
+import pytest
+
 import page_objects as po
 from page import LONG_LISTING, Keys
 from page_objects import geometry, rows as shown_rows
@@ -118,3 +122,50 @@ def check_scroll_position(at_listing, screen_of, engine):
                      "the thumb dragged to the bottom: the end")
     assert browser.state() == "waiting", f"after the drags: {browser.state()}"
 
+
+
+
+PHONE = (390, 844)
+
+# The thumb's colour and the console's ground, and CanvasText as the
+# engine gives it.
+COLOURS = """const probe = document.createElement('span');
+    probe.style.color = 'CanvasText';
+    document.body.appendChild(probe);
+    const canvasText = getComputedStyle(probe).color;
+    probe.remove();
+    return {thumb: getComputedStyle(page.scroll_thumb).backgroundColor,
+            ground: getComputedStyle(page.rows).backgroundColor === 'rgba(0, 0, 0, 0)'
+                ? getComputedStyle(document.body).backgroundColor : getComputedStyle(page.rows).backgroundColor,
+            canvasText}"""
+
+
+@pytest.mark.needs("emulation", "touch_gestures")
+def check_thumb_on_a_phone(at_listing, screen_of):
+    """On a phone, whose scroll bar is an overlay, the page's thumb is in
+    sight after the long listing in both schemes and in forced colours
+    (there in CanvasText), and a finger that drags it to the top shows
+    the first lines."""
+    browser = at_listing(LONG_LISTING)
+    lines = screen_of(LONG_LISTING).split("\n")
+    try:
+        for scheme, forced in (("dark", False), ("light", False), ("dark", True)):
+            browser.emulate(scheme=scheme, forced=forced, phone=PHONE)
+            assert bar_width(browser) == 0, f"the phone's scroll bar takes {bar_width(browser)} px"
+            browser.wait_for(lambda: thumb_box(browser) is not None, 10, f"the thumb in sight ({scheme}, {forced})")
+            colours = po.js(browser, COLOURS)
+            assert colours["thumb"] != colours["ground"], f"{scheme}, forced {forced}: the thumb in the ground's colour"
+            if forced:
+                assert colours["thumb"] == colours["canvasText"], f"forced colours: the thumb {colours}"
+        thumb, track = thumb_box(browser), track_box(browser)
+        assert abs(thumb["bottom"] - (track["top"] + track["height"])) <= 1, "following: the thumb not at the bottom"
+        x, y = (thumb["left"] + thumb["right"]) / 2, (thumb["top"] + thumb["bottom"]) / 2
+        browser.touch_drag(x, y, 0, -track["height"], 0.5)
+        # The phone's rows are narrower than the lines: the first ones wrap.
+        def at_start():
+            rows = shown_rows(browser)
+            return rows[0] == lines[0] and rows[1] != "" and lines[1].startswith(rows[1])
+        browser.wait_for(at_start, 10,
+                         f"a finger dragged the thumb to the top: the first lines (shown: {shown_rows(browser)[:2]})")
+    finally:
+        browser.emulate()
