@@ -52,6 +52,7 @@ ELEMENTS = {
     "print_choice": "print-choice", "print_sight": "print-sight", "print_selection": "print-selection",
     "print_whole": "print-whole",
     "print_header": "print-header", "print_text": "print-text",   # the printout's first line, its text
+    "scroll_track": "scroll-track", "scroll_thumb": "scroll-thumb",  # the page's own scroll thumb
 }
 NAMES = {element_id: name for name, element_id in ELEMENTS.items()}
 # The find bar's switches, and every control that Escape closes it from.

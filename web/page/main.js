@@ -30,6 +30,7 @@ import { createPointer } from './pointer.js';
 import { createReaderLog } from './reader_log.js';
 import { createRenderer } from './renderer.js';
 import { createSavePrint } from './save_print.js';
+import { createScrollIndicator } from './scroll_indicator.js';
 import { createStateButtons } from './state_buttons.js';
 import { createTouch } from './touch.js';
 import { createTurns } from './turns.js';
@@ -48,6 +49,7 @@ const editing = createForward('the line being typed');
 const viewMoved = createForward('the view moved');
 const selectionChanged = createForward('the selection changed');
 const drawn = createForward('the screen drawn');
+const drawAsked = createForward('a draw asked');
 /** @type {import('./forward.js').Forward<string>} */
 const programState = createForward("the program's state");
 /** @type {import('./forward.js').Forward<number>} */
@@ -71,9 +73,12 @@ const viewport = createViewport({
   changed: viewMoved.call,
 });
 const selection = createSelection(store, selectionChanged.call);
+const scrollIndicator = createScrollIndicator({
+  box, track: element('scroll-track'), thumb: element('scroll-thumb'), viewport, requestDraw: drawAsked.call,
+});
 const renderer = createRenderer({
   box, spacer: element('spacer'), rows: element('rows'), store, viewport, selection,
-  cursor: cursorPlace.call, drawn: drawn.call,
+  cursor: cursorPlace.call, drawn: drawn.call, placed: scrollIndicator.placed,
 });
 const findBar = createFindBar({
   store, viewport, renderer, focusKeys: () => focusInput(keys),
@@ -147,6 +152,7 @@ const saver = createSavePrint({ store, viewport, box, selection, focusKeys: () =
 editing.to(() => (runner.alive() ? line.shownBytes() : null));
 viewMoved.to(() => { renderer.requestDraw(); runner.viewMoved(); });
 selectionChanged.to(() => renderer.requestDraw());
+drawAsked.to(() => renderer.requestDraw());
 drawn.to(() => {
   runner.drawn();
   notices.showDropped(store.droppedLines(), viewport.topDropped(), runner.state() === 'held');

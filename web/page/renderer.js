@@ -6,8 +6,11 @@
 // gives the scroll bar (console/scroll_space.js) its height and its scrolls, and
 // the map of bytes and pixels (console/hit_map.js) the rows it drew.
 //
-//   const renderer = createRenderer({ box, spacer, rows, store, viewport, selection, drawn, cursor });
+//   const renderer = createRenderer({ box, spacer, rows, store, viewport, selection, drawn, cursor, placed });
 //     drawn()                   called after each draw
+//     placed(sight)             called after each draw with what the scroll
+//                               bar stands for: { topIndex, lineCount,
+//                               rows, following } (page/scroll_indicator.js)
 //     cursor()                  the cursor's place in the line being typed
 //                               as shown (bytes before it; optional: its end)
 //   renderer.requestDraw()      draws at the next frame
@@ -37,6 +40,7 @@ import { omittedNote } from '../console/filter_lines.js';
  * @param {any} parts.selection          console/selection.js
  * @param {() => void} [parts.drawn]
  * @param {() => number} [parts.cursor]  the cursor's place in the line being typed, as shown
+ * @param {(sight: import('../console/scroll_thumb.js').ThumbSight) => void} [parts.placed]
  */
 export function createRenderer(parts) {
   const { box, spacer, rows, store, viewport, selection, drawn: afterDraw } = parts;
@@ -181,6 +185,7 @@ export function createRenderer(parts) {
     spacer.style.height = space.fit(sight.endIndex) + 'px';
     const following = viewport.following();
     space.place(box, following ? sight.endIndex : sight.topIndex, following);
+    if (parts.placed) parts.placed({ topIndex: sight.topIndex, lineCount: sight.endIndex, rows: viewport.rows(), following });
     if (afterDraw) afterDraw();
   }
 
