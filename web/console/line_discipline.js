@@ -292,8 +292,36 @@ export function createLineDiscipline(callbacks) {
     return textCache;
   }
 
+  // While a piece of typed text is cut into lines, their echo is
+  // collected and goes in one echo() at the piece's end.
+  let collecting = false;
+  let collected = new Uint8Array(SMALL_LINE);
+  let collectedLength = 0;
+
+  function collect(bytes) {
+    if (collectedLength + bytes.length > collected.length) {
+      const grown = new Uint8Array(Math.max(2 * collected.length, collectedLength + bytes.length));
+      grown.set(collected.subarray(0, collectedLength));
+      collected = grown;
+    }
+    collected.set(bytes, collectedLength);
+    collectedLength += bytes.length;
+  }
+
+  function echoCollected() {
+    collecting = false;
+    if (collectedLength > 0) echo(collected.slice(0, collectedLength));
+    collectedLength = 0;
+    if (collected.length > PASTE_PIECE * 8) collected = new Uint8Array(SMALL_LINE);
+  }
+
   function echoLine(ending) {
     const line = shownLineBytes();
+    if (collecting) {
+      collect(line);
+      collect(ending);
+      return;
+    }
     const whole = new Uint8Array(line.length + ending.length);
     whole.set(line);
     whole.set(ending, line.length);
@@ -314,17 +342,19 @@ export function createLineDiscipline(callbacks) {
 
   function typeNow(bytes) {
     if (inputEnded) return;
+    collecting = true;
     let from = 0;
     while (from < bytes.length) {
       const end = bytes.indexOf(LINE_END, from);
       if (end === -1) {
         insertAtCursor(bytes.subarray(from));
-        return;
+        break;
       }
       insertAtCursor(bytes.subarray(from, end));
       handOver(true);
       from = end + 1;
     }
+    echoCollected();
   }
 
   // What is typed while a paste is still being handed over comes after it.
