@@ -69,7 +69,7 @@ import { createByteQueue } from './byte_queue.js';
 // How much of a paste is handed over in one turn of the page (characters):
 // a long paste goes in pieces, the page drawing and the program reading
 // between them.
-export const PASTE_PIECE = 1 << 18;
+export const PASTE_PIECE = 1 << 16;
 
 /**
  * @param {{ echo: (bytes: Uint8Array) => void, handedOver: () => void, edited?: () => void,
