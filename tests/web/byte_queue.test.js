@@ -5,7 +5,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { createByteQueue } from '../../web/console/byte_queue.js';
-import { PASTE_PIECE, createLineDiscipline } from '../../web/console/line_discipline.js';
+import { createLineDiscipline } from '../../web/console/line_discipline.js';
 import { random } from './model_tools.js';
 
 test('the byte queue gives back what was pushed, in order, across its compactions and growth', () => {
@@ -79,26 +79,4 @@ test('reads between the pushes move each waiting byte at most once for each byte
   assert.equal(queue.length(), 100000);
   const moved = queue.copied() - 100000 * (line.length + target.length);
   assert.ok(moved <= 3 * 100000 * line.length, `${moved} bytes moved for ${100000 * line.length} pushed`);
-});
-
-test('long typed bytes go in pieces, a turn apart, as a paste does, and typing after them waits', () => {
-  /** @type {(() => void)[]} */
-  const turns = [];
-  const line = createLineDiscipline({ echo: () => {}, handedOver: () => {}, later: (f) => turns.push(f) });
-  const passes = 'n\n8000000\nä\n1\n'.repeat(PASTE_PIECE / 4);
-  line.type(passes);
-  line.type('x\n');
-  const target = new Uint8Array(1 << 16);
-  const decoder = new TextDecoder();
-  let read = '';
-  let pieces = 1;
-  for (;;) {
-    for (let n = line.readInto(target); n > 0; n = line.readInto(target)) read += decoder.decode(target.subarray(0, n), { stream: true });
-    const turn = turns.shift();
-    if (!turn) break;
-    turn();
-    pieces += 1;
-  }
-  assert.ok(pieces >= 4, `${pieces} pieces for ${passes.length} characters`);
-  assert.ok(read === passes + 'x\n', `read ${read.length} characters of ${passes.length + 2}`);
 });

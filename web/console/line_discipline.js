@@ -26,9 +26,7 @@
 //                          (byte_queue.js; optional: a queue of its own)
 //   line.type(text)        text as typed, in UTF-8 as from a UTF-8 terminal;
 //                          a line end is Enter
-//   line.typeBytes(bytes)  bytes as a pipe hands them over (a line end is
-//                          Enter); more than PASTE_PIECE go in pieces, as a
-//                          paste does
+//   line.typeBytes(bytes)  bytes as a pipe hands them over (a line end is Enter)
 //   line.paste(text)       pasted text: its lines, with any line ends (LF,
 //                          CR LF or CR), act as typed. A long paste is
 //                          handed over PASTE_PIECE at a turn, and what is
@@ -108,8 +106,7 @@ export function createLineDiscipline(callbacks) {
   let unsaid = false;     // the line changed since edited() was last called
   let inputEnded = false;
   // What came while a paste was still being handed over, in order: the
-  // paste's rest ({ text, at }, or { bytes, at } for long typed bytes) and
-  // what was typed after it (functions).
+  // paste's rest ({ text, at }) and what was typed after it (functions).
   let queue = [];
   let draining = false;
 
@@ -368,15 +365,6 @@ export function createLineDiscipline(callbacks) {
   // A piece of the paste's rest: a line end of CR LF and a character of two
   // UTF-16 units stay whole.
   function pastePiece(item) {
-    if (item.bytes) {
-      // A character's bytes stay in one piece.
-      let end = Math.min(item.bytes.length, item.at + PASTE_PIECE);
-      for (let back = 0; back < 3 && end < item.bytes.length && (item.bytes[end] & 0xc0) === 0x80; back += 1) end -= 1;
-      const piece = item.bytes.subarray(item.at, end);
-      item.at = end;
-      typeNow(piece);
-      return;
-    }
     let end = Math.min(item.text.length, item.at + PASTE_PIECE);
     const before = item.text.charCodeAt(end - 1);
     if (end < item.text.length && (before === 13 || (before >= 0xd800 && before < 0xdc00))) end += 1;
@@ -398,7 +386,7 @@ export function createLineDiscipline(callbacks) {
         continue;
       }
       pastePiece(item);
-      if (item.at >= (item.bytes ? item.bytes.length : item.text.length)) queue.shift();
+      if (item.at >= item.text.length) queue.shift();
       handed = true;
     }
     sayEdited();
@@ -410,11 +398,7 @@ export function createLineDiscipline(callbacks) {
 
   function typeBytes(bytes) {
     const data = bytes instanceof Uint8Array ? bytes : Uint8Array.from(bytes);
-    if (data.length <= PASTE_PIECE || !later) inTurn(() => typeNow(data));
-    else {
-      queue.push({ bytes: data === bytes ? data.slice() : data, at: 0 });
-      if (queue.length === 1) drain();
-    }
+    inTurn(() => typeNow(data));
   }
 
   function type(text) {
