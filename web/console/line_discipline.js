@@ -6,11 +6,12 @@
 // Ctrl-K to either end), moves the cursor (Left, Right, Home, End,
 // Ctrl-A, Ctrl-E), recalls the lines handed over before (Up, Down:
 // line_history.js), hands the line over whole with Enter or Ctrl-D, and
-// keeps what was handed over until the program reads it, a read at a time.
+// keeps what was handed over until the program reads it, a read at a time
+// (byte_queue.js: a read costs what it takes, however much still waits).
 // An edit moves only the bytes after the cursor; a move of the cursor
 // copies nothing.
 //
-//   const line = createLineDiscipline({ echo, handedOver, edited, later, history });
+//   const line = createLineDiscipline({ echo, handedOver, edited, later, history, input });
 //     echo(bytes)          the echo of a line as it is handed over (and of
 //                          the line an interrupt cuts off)
 //     handedOver()         input came, or the input ended: a waiting read
@@ -21,6 +22,8 @@
 //     later(f)             calls f at a later turn of the page (optional)
 //     history              the lines handed over before (line_history.js;
 //                          optional: a history of this discipline's own)
+//     input                what was handed over and not read yet
+//                          (byte_queue.js; optional: a queue of its own)
 //   line.type(text)        text as typed, in UTF-8 as from a UTF-8 terminal;
 //                          a line end is Enter
 //   line.typeBytes(bytes)  bytes as a pipe hands them over (a line end is Enter)
@@ -59,15 +62,17 @@
 //                          nothing handed over, the input not ended
 import { characterLength, characterStartBefore } from './utf8.js';
 import { createLineHistory } from './line_history.js';
+import { createByteQueue } from './byte_queue.js';
 
 // How much of a paste is handed over in one turn of the page (characters):
 // a long paste goes in pieces, the page drawing and the program reading
 // between them.
-export const PASTE_PIECE = 1 << 18;
+export const PASTE_PIECE = 1 << 16;
 
 /**
  * @param {{ echo: (bytes: Uint8Array) => void, handedOver: () => void, edited?: () => void,
- *   later?: (f: () => void) => void, history?: import('./line_history.js').LineHistory }} callbacks
+ *   later?: (f: () => void) => void, history?: import('./line_history.js').LineHistory,
+ *   input?: import('./byte_queue.js').ByteQueue }} callbacks
  */
 export function createLineDiscipline(callbacks) {
   const echo = callbacks.echo;
@@ -77,6 +82,7 @@ export function createLineDiscipline(callbacks) {
   // over whole at once.
   const later = callbacks.later || null;
   const history = callbacks.history || createLineHistory();
+  const input = callbacks.input || createByteQueue();   // handed over, not read yet
   const encoder = new TextEncoder();
   const decoder = new TextDecoder('utf-8');
   const strictDecoder = new TextDecoder('utf-8', { fatal: true });
@@ -98,7 +104,6 @@ export function createLineDiscipline(callbacks) {
   let sliced = false;     // whether the last shownBytes() showed them as they are
   let textCache = null;   // the same as text
   let unsaid = false;     // the line changed since edited() was last called
-  let input = [];         // pieces handed over and not read yet
   let inputEnded = false;
   // What came while a paste was still being handed over, in order: the
   // paste's rest ({ text, at }) and what was typed after it (functions).
@@ -138,7 +143,7 @@ export function createLineDiscipline(callbacks) {
 
   function reset() {
     clearLine();
-    input = [];
+    input.clear();
     inputEnded = false;
     queue = [];
     sayEdited();
@@ -284,8 +289,36 @@ export function createLineDiscipline(callbacks) {
     return textCache;
   }
 
+  // While a piece of typed text is cut into lines, their echo is
+  // collected and goes in one echo() at the piece's end.
+  let collecting = false;
+  let collected = new Uint8Array(SMALL_LINE);
+  let collectedLength = 0;
+
+  function collect(bytes) {
+    if (collectedLength + bytes.length > collected.length) {
+      const grown = new Uint8Array(Math.max(2 * collected.length, collectedLength + bytes.length));
+      grown.set(collected.subarray(0, collectedLength));
+      collected = grown;
+    }
+    collected.set(bytes, collectedLength);
+    collectedLength += bytes.length;
+  }
+
+  function echoCollected() {
+    collecting = false;
+    if (collectedLength > 0) echo(collected.slice(0, collectedLength));
+    collectedLength = 0;
+    if (collected.length > PASTE_PIECE * 8) collected = new Uint8Array(SMALL_LINE);
+  }
+
   function echoLine(ending) {
     const line = shownLineBytes();
+    if (collecting) {
+      collect(line);
+      collect(ending);
+      return;
+    }
     const whole = new Uint8Array(line.length + ending.length);
     whole.set(line);
     whole.set(ending, line.length);
@@ -297,28 +330,28 @@ export function createLineDiscipline(callbacks) {
   function handOver(withLineEnd) {
     if (editLength === 0 && !withLineEnd) return;
     echoLine(withLineEnd ? Uint8Array.of(LINE_END) : new Uint8Array(0));
-    const piece = new Uint8Array(editLength + (withLineEnd ? 1 : 0));
-    piece.set(editLine.subarray(0, editLength));
-    if (withLineEnd) piece[editLength] = LINE_END;
-    input.push(piece);
-    history.add(piece.subarray(0, editLength));
+    input.push(editLine.subarray(0, editLength));
+    if (withLineEnd) input.pushByte(LINE_END);
+    if (editLength > 0) history.add(editLine.slice(0, editLength));
     clearLine();
     handedOver();
   }
 
   function typeNow(bytes) {
     if (inputEnded) return;
+    collecting = true;
     let from = 0;
     while (from < bytes.length) {
       const end = bytes.indexOf(LINE_END, from);
       if (end === -1) {
         insertAtCursor(bytes.subarray(from));
-        return;
+        break;
       }
       insertAtCursor(bytes.subarray(from, end));
       handOver(true);
       from = end + 1;
     }
+    echoCollected();
   }
 
   // What is typed while a paste is still being handed over comes after it.
@@ -472,20 +505,7 @@ export function createLineDiscipline(callbacks) {
   }
 
   function readable() {
-    return input.length > 0 || inputEnded;
-  }
-
-  function readInto(target) {
-    let taken = 0;
-    while (taken < target.length && input.length > 0) {
-      const piece = input[0];
-      const n = Math.min(target.length - taken, piece.length);
-      target.set(piece.subarray(0, n), taken);
-      taken += n;
-      if (n === piece.length) input.shift();
-      else input[0] = piece.subarray(n);
-    }
-    return taken;
+    return input.length() > 0 || inputEnded;
   }
 
   // The control character that Ctrl and a letter type, as at a terminal
@@ -540,7 +560,7 @@ export function createLineDiscipline(callbacks) {
     endOfLine,
     endInput,
     interrupted,
-    readInto,
+    readInto: input.readInto,
     readable,
     shownLine,
     shownBytes: shownLineBytes,
