@@ -116,6 +116,8 @@ def check_escape_with_the_filter_keeps_the_place_and_reopens_as_it_was(fresh):
     page.press("Cntr= 1000,")
     switch(page, "find-filter")
     switch(page, "find-word")
+    # The first match current once the count came to it: then two steps.
+    assert shown(page)["count"].startswith("1 von "), "the first match is not current"
     for _ in range(2):
         page.press(Keys.ENTER)
     stepped = shown(page)
