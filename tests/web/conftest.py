@@ -35,7 +35,6 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import page  # noqa: E402
 import page_objects  # noqa: E402
 
-START_SECONDS = 60      # for a browser to start with the page
 CLOSE_SECONDS = 15      # kept of the budget for the browser to close
 
 claimed_key = pytest.StashKey()      # config: the engine's capabilities

@@ -7,11 +7,9 @@ again with its text and switches; an invalid expression is said in German.
 Each check starts from a fresh program, the find closed with its switches
 off and its text empty (conftest.py).
 """
-import re
 
 from page import MEDIUM_LISTING, Keys
 
-MARK = re.compile(r"… [1-9][0-9.]* Zeilen? ausgelassen …")
 COUNTING = "zählt …"
 MENU = ["Prescaler", "(1): 2^n = 1...256", "(2): 2^n = 1...128", "(3): 1,4,8,16", "(4):else (3,4,256...) 1"]
 
@@ -149,12 +147,12 @@ def check_an_invalid_expression_is_said_in_german(fresh):
 
 
 def check_a_highlight_is_its_row_exactly(fresh):
-    page = fresh
     """A match's highlight covers its row's whole height and no more, in
     either scheme: the font's box may be shorter than the row (an
     underscore at its foot then falls outside the highlight, drawn in the
     match's text colour on the ground) or taller (then the next row's
     highlight covers it)."""
+    page = fresh
     medium_listing(page)
     page.press((Keys.CONTROL, "f"))
     page.press("f_Toggle")

@@ -13,7 +13,6 @@ it has a clipboard); the copy button needs touch and a clipboard
 (Chromium's), and is skipped elsewhere.
 """
 import re
-import subprocess
 
 import pytest
 
@@ -26,9 +25,9 @@ WINDOW = (1000, 700)
 
 
 @pytest.fixture
-def page(fresh, program):
-    """The browser on a fresh program, and the console program beside it."""
-    return fresh, program
+def page(fresh, program_output):
+    """The browser on a fresh program, and the console program's output."""
+    return fresh, program_output
 
 
 def geometry(browser):
@@ -203,16 +202,16 @@ def check_copy_button_goes(page):
     leaves the focus where it was (in the console, and on none), and the
     button goes; it goes too when the find opens and when a finger scrolls
     the view, the selection staying."""
-    browser, program = page
-    lines = subprocess.run([program], input=WORKED_EXAMPLE, stdout=subprocess.PIPE, check=True,
-                           timeout=30).stdout.decode().split("\n")
+    browser, program_output = page
+    # The lines of the screen the check makes: the worked example, then the listing.
+    lines = program_output(WORKED_EXAMPLE + LISTING).decode().split("\n")
     try:
         on_phone(browser, WORKED_EXAMPLE + LISTING)
         browser.press(Keys.PAGE_UP, Keys.PAGE_UP)
         geo = geometry(browser)
         rows = drawn(browser)[0]
         row = next(at for at in range(3, len(rows)) if rows[at].startswith("f_Toggle"))
-        assert any(line.startswith(rows[row]) for line in lines + rows), "no listed line"
+        assert any(line.startswith(rows[row]) for line in lines), f"no listed line: {rows[row]!r}"
 
         for focus in ("keys", "body"):
             browser.js("if (arguments[0] === 'keys') document.getElementById('keys').focus();"
