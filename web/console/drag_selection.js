@@ -63,7 +63,7 @@ import { lineWithEndAt, wordAround } from './selection.js';
  */
 
 export const EDGE_MS = 50;
-export const EDGE_PX_ROW = 20;
+const EDGE_PX_ROW = 20;
 
 /**
  * @param {import('./screen_store.js').ScreenStore} store

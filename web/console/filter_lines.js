@@ -26,6 +26,7 @@
 // A line of the search dropped by the store since the search last looked
 // stays where it was, empty, so that nothing of the first kept line is
 // taken for it.
+import { germanNumber } from './german_number.js';
 
 /** @typedef {import('./viewport.js').LineSource} LineSource */
 /** @typedef {ReturnType<typeof import('./screen_store.js').createScreenStore>} ScreenStore */
@@ -54,7 +55,7 @@ export const DIALOGUE_LINES = 12;
  * @returns {string}
  */
 export function omittedNote(count) {
-  return '… ' + count.toLocaleString('de-DE') + (count === 1 ? ' Zeile' : ' Zeilen') + ' ausgelassen …';
+  return '… ' + germanNumber(count) + (count === 1 ? ' Zeile' : ' Zeilen') + ' ausgelassen …';
 }
 
 const NOTHING_OMITTED = Object.freeze({ before: 0, after: 0 });

@@ -36,6 +36,8 @@
 //                                 counted yet)
 //   steps.countText()             the count as shown
 //   steps.error()                 '' or why the text is no regular expression
+import { germanNumber } from './german_number.js';
+
 // The count shows at most this many matches, then "100.000+".
 export const COUNT_CAP = 100000;
 // The count while the counting has not come to the current match.
@@ -55,7 +57,7 @@ export function createFindSteps(search, options) {
   // for through all that is not counted in the key's own time.
   let wrapping = false;
 
-  const number = (value) => value.toLocaleString('de-DE');
+  const number = germanNumber;
 
   // The current match, unless it was dropped or the matches changed.
   function held() {

@@ -21,7 +21,7 @@
  * @property {() => void} clear
  */
 
-export const HISTORY_LINES = 1000;
+const HISTORY_LINES = 1000;
 
 /**
  * @param {number} [cap]

@@ -160,7 +160,7 @@ export function createMatchIndex(store, options) {
     const begin = doneOf(index);
     if (begin === -1 || begin >= limit) return;
     if (pattern.regexp !== null) {
-      const text = begin === firstOf(index) && limit === stopOf(block) ? textOfBlock(index) : textOf(begin, limit);
+      const text = textFrom(index, begin, limit);
       let lastLine = -1;
       eachMatch(pattern, text, (start, end, lineStart) => {
         if (lineStart >= limit) return false;
@@ -279,7 +279,7 @@ export function createMatchIndex(store, options) {
     const limit = block.done;
     let matches = 0;
     if (pattern.regexp !== null && limit !== null && first !== -1 && limit > first) {
-      const text = limit === stopOf(block) ? textOfBlock(part.index) : textOf(first, limit);
+      const text = textFrom(part.index, first, limit);
       eachMatch(pattern, text, (start, end, lineStart) => {
         if (lineStart >= limit) return false;
         if (lines.length === 0 || lines[lines.length - 1] !== lineStart) {

@@ -24,7 +24,7 @@ const PREFIX = 'Ungültiger regulärer Ausdruck';
 // The kinds of fault: the words of the engines' messages, and what is said.
 // The first that fits is taken, so the more particular come first.
 /** @type {readonly { kind: string, words: RegExp, said: string }[]} */
-export const FAULTS = Object.freeze([
+const FAULTS = Object.freeze([
   { kind: 'class', words: /unterminated character class|missing terminating \]/i,
     said: 'eine Zeichenklasse „[“ ohne schließende „]“' },
   { kind: 'group', words: /unterminated group|unterminated parenthetical|missing \)/i,

@@ -46,7 +46,7 @@
 import { characterCode, characterLength, decode } from './utf8.js';
 import { cellColumns, codeForm, shownByCode, CODE_FORM_COLUMNS } from './cell_width.js';
 
-export const TAB_COLUMNS = 8;
+const TAB_COLUMNS = 8;
 
 const PLAIN = 0;       // drawn as it is, a column a character
 const WIDE = 1;        // drawn in two columns

@@ -6,8 +6,7 @@
 // waits, what was said since it last read. Output that comes is taken in
 // once a turn of the program, after the turn; while the bar is open and
 // the count is not done, it goes on a slice of time at a time in turns of
-// its own between the frames (a MessageChannel message, as the program's
-// turns), the first after the frame that follows a key, so that the key
+// its own between the frames (turns.js, as the program's turns), the first after the frame that follows a key, so that the key
 // is drawn at once, and each frame shows how far it came.
 //
 //   const findBar = createFindBar({ store, viewport, renderer, page, focusKeys, program });
@@ -25,6 +24,7 @@ import { FIND_BUDGETS } from '../console/find_budgets.js';
 import { matchingLines } from '../console/filter_lines.js';
 import { everyLine } from '../console/viewport.js';
 import { putAtRow, rowOf, showMatch } from '../console/match_sight.js';
+import { createTurns } from './turns.js';
 
 /**
  * @typedef {object} FindBarParts
@@ -54,7 +54,7 @@ export function createFindBar({ store, viewport, renderer, page, focusKeys, prog
   let framePending = false;
   let marked = null;       // the current match as marked
   let turnPending = false;
-  const turns = new MessageChannel();
+  const turn = createTurns();
   /** @type {number | null} */
   let closedAt = null;     // where the match current at the close starts
 
@@ -91,16 +91,16 @@ export function createFindBar({ store, viewport, renderer, page, focusKeys, prog
   function nextTurn() {
     if (turnPending || bar.hidden || search.done()) return;
     turnPending = true;
-    turns.port2.postMessage(null);
+    turn(countTurn);
   }
 
-  turns.port1.onmessage = () => {
+  function countTurn() {
     turnPending = false;
     if (bar.hidden) return;
     search.work(TURN_COUNT_MS);
     countOn();
     nextTurn();
-  };
+  }
 
   // Only the lines with a match, while the switch is on and there is
   // something to match. The current match's line stays on its row when

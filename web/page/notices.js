@@ -18,6 +18,7 @@
 // The notice stands in a row of the bar that is there from the start, of
 // a height that holds the longest state and notice at every width
 // (page.css), so that nothing moves when it comes or changes.
+import { germanNumber } from '../console/german_number.js';
 
 const HELD_NOTICE = 'Das Programm wartet: Ende setzt fort, Strg-C bricht ab.';
 
@@ -41,7 +42,7 @@ export function droppedNotice(droppedLines, topDropped, held, keepBytes) {
   const said = [];
   if (held) said.push(HELD_NOTICE);
   if (droppedLines > 0) {
-    said.push(droppedLines.toLocaleString('de-DE') + ' ältere Zeilen verworfen, behalten: die letzten ' +
+    said.push(germanNumber(droppedLines) + ' ältere Zeilen verworfen, behalten: die letzten ' +
       sizeWords(keepBytes) + '.');
   }
   if (topDropped) said.push('Die Ansicht zeigt die älteste behaltene Zeile.');

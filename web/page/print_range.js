@@ -21,8 +21,8 @@
 //                                of how many lines (`total`), and
 //                                `filtered` when only the lines with a
 //                                match are shown
-//   germanNumber(n)              a number with its thousands separated,
-//                                as in German: 590.000
+
+import { germanNumber } from '../console/german_number.js';
 
 export const PRINT_LINES = 5000;
 
@@ -31,13 +31,6 @@ export const PRINT_LINES = 5000;
  * @typedef {{ sight: number[], selection: number[] | null, kept: number[] }} PrintLines
  */
 
-/**
- * @param {number} n
- * @returns {string}
- */
-export function germanNumber(n) {
-  return n.toLocaleString('de-DE');
-}
 
 /**
  * @param {'auto' | 'sight' | 'selection' | 'whole'} choice

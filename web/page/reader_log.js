@@ -16,6 +16,7 @@
 //   summary(lineEnds, lastLine)  what is said in its place
 //   inputName(state, lastLine)   the input's name: the last line heard while
 //                                the program waits (its prompt), else Eingabe
+import { germanNumber } from '../console/german_number.js';
 
 const SAID_LINES = 24;         // more lines are summed up
 const SAID_BYTES = 4096;       // and so is a longer text
@@ -27,7 +28,7 @@ export function summedUp(lineEnds, bytes) {
 }
 
 export function summary(lineEnds, lastLine) {
-  return lineEnds.toLocaleString('de-DE') + (lineEnds === 1 ? ' Zeile' : ' Zeilen') + ' ausgegeben\n' + lastLine;
+  return germanNumber(lineEnds) + (lineEnds === 1 ? ' Zeile' : ' Zeilen') + ' ausgegeben\n' + lastLine;
 }
 
 /**

@@ -21,7 +21,8 @@
 // click elsewhere or a resized window closes it.
 import { selectedPieces, selectedText } from '../console/selection.js';
 import { shownLines } from './clipboard.js';
-import { germanNumber, PRINT_LINES, printHeader, printRange } from './print_range.js';
+import { germanNumber } from '../console/german_number.js';
+import { PRINT_LINES, printHeader, printRange } from './print_range.js';
 
 // A save is named with its date and time, by the local clock:
 // timerrechner-ausgabe-2026-12-21_06-15-42.txt.

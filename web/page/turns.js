@@ -1,8 +1,8 @@
 // @ts-check
 // The program's turns: a turn of the event loop without the clamp that
 // browsers put on nested timeouts, from a message posted to the page
-// itself. There is one taker: each turn calls the callback given last
-// (the runner only ever gives its one).
+// itself. Each maker of turns (the runner, the find bar) has its own, with
+// one taker: each turn calls the callback given last.
 //
 //   const nextTurn = createTurns()
 //   nextTurn(callback)     calls callback at the next turn
