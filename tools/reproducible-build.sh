@@ -3,8 +3,11 @@
 # package twice, in two fresh build folders of different names, a few
 # seconds apart, under different umasks and time zones, and compares the
 # sha256 of the binaries and of the packages. With the MinGW-w64 cross
-# compiler installed, the same for timerrechner.exe and the Windows zip.
-# Any difference fails the run.
+# compiler installed, the same for timerrechner.exe and the Windows zip,
+# both builds given the same page for the zip: REPRODUCIBLE_PAGE, else
+# build-web/timerrechner.html, which make web builds first where it is
+# missing and Emscripten is installed (under CI=true a zip without the
+# page fails the run). Any difference fails the run.
 #
 #     tools/reproducible-build.sh [CMAKE OPTION...]    e.g. -DTIMERRECHNER_WERROR=ON
 #
@@ -72,9 +75,31 @@ same "Debian package (${debs[0]##*/})" "${debs[0]}" "$second/${debs[0]##*/}"
 if command -v x86_64-w64-mingw32-g++-win32 > /dev/null || command -v x86_64-w64-mingw32-g++-posix > /dev/null ||
     command -v x86_64-w64-mingw32-g++ > /dev/null; then
     toolchain=-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
-    build "$first-windows" 022 UTC "$toolchain" "$@"
+    # The page the zip carries, the same file for both builds.
+    page=${REPRODUCIBLE_PAGE:-}
+    if [ -z "$page" ]; then
+        page=$PWD/build-web/timerrechner.html
+        if [ ! -f "$page" ] && command -v emcmake > /dev/null; then
+            echo "building the page for the zip (make web)"
+            if ! make web CMAKE_FLAGS="$*" > "$root/page.log" 2>&1; then
+                cat "$root/page.log" >&2
+                echo "reproducible-build: make web failed" >&2
+                exit 1
+            fi
+        fi
+    fi
+    page_option=()
+    if [ -f "$page" ]; then
+        page_option=("-DTIMERRECHNER_PAGE=$(cd "$(dirname "$page")" && pwd)/$(basename "$page")")
+    elif [ -n "${REPRODUCIBLE_PAGE:-}" ] || [ "${CI:-}" = true ]; then
+        echo "reproducible-build: no page for the Windows zip: $page" >&2
+        exit 1
+    else
+        echo "no page ($page, make web needs Emscripten): the Windows zip is checked without it"
+    fi
+    build "$first-windows" 022 UTC "$toolchain" "${page_option[@]}" "$@"
     sleep 2
-    build "$second-windows" 002 Pacific/Kiritimati "$toolchain" "$@"
+    build "$second-windows" 002 Pacific/Kiritimati "$toolchain" "${page_option[@]}" "$@"
     same "Windows program (timerrechner.exe)" "$first-windows/timerrechner.exe" "$second-windows/timerrechner.exe"
     zips=("$first-windows"/timerrechner-*-windows-x86_64.zip)
     same "Windows zip (${zips[0]##*/})" "${zips[0]}" "$second-windows/${zips[0]##*/}"
