@@ -21,11 +21,7 @@
 //   keyboard.showLine()         the line being typed changed: the input shows it
 //   focusInput(keys)            input_field.js's, for the page's wiring
 export { focusInput } from './input_field.js';
-
-function isTextField(element) {
-  return element instanceof HTMLTextAreaElement ||
-    (element instanceof HTMLInputElement && ['text', 'search'].includes(element.type));
-}
+import { isTextField } from './text_field.js';
 
 function plainKey(event) {
   return !event.isComposing && !event.altKey && !event.metaKey;
