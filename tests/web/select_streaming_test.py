@@ -246,3 +246,50 @@ def check_long_press_while_the_listing_streams(page):
         browser.js("timerrechner.interrupt()")
     finally:
         browser.emulate()
+
+
+PRESSES = """window.presses = [];
+    document.addEventListener('mousedown', (event) => window.presses.push(
+        [event.detail, document.getElementById('rows').textContent.split('\\n')]), true);"""
+
+
+def word_at(row, column):
+    """The word of a row's text that holds `column`, as a double click takes it."""
+    start = end = column
+    while start > 0 and (row[start - 1].isalnum() or row[start - 1] == "_"):
+        start -= 1
+    while end < len(row) and (row[end].isalnum() or row[end] == "_"):
+        end += 1
+    return row[start:end]
+
+
+# A listing without end whose lines each have a counter of their own,
+# from column 36 of every line but the first few, column 37 inside it:
+# "f_Toggle= 0, Presc.= 1000000, Cntr= 199982, Cntr_preset= ...".
+COUNTERS_LISTING = b"y\n5000000\n4\n1000000\n2147483647\n1\n"
+COUNTER_COLUMN = 37
+
+
+@pytest.mark.timeout(60)
+@pytest.mark.needs("pointer")
+def check_double_click_while_streaming(page):
+    """A double click on a counter while the listing streams and the view
+    follows selects the counter its first click pressed, though the rows
+    moved on before the second."""
+    browser, _ = page
+    browser.restart()
+    browser.type_input(COUNTERS_LISTING)
+    browser.wait_for(lambda: browser.dropped_lines() > 0, 60, "the listing fills the kept screen")
+    geo = geometry(browser)
+    browser.js(PRESSES)
+    try:
+        # The clicks 50 ms apart, well within the driver's time for a double click.
+        browser.pointer(*cell(geo, 3, COUNTER_COLUMN)).click().pause(0.05).click().perform()
+        presses = browser.js("return window.presses")
+        marked = drawn(browser)[1]
+    finally:
+        browser.press((Keys.CONTROL, "c"))
+    assert [detail for detail, _ in presses] == [1, 2], f"not a double click: {[d for d, _ in presses]}"
+    pressed, second = (word_at(rows[3], COUNTER_COLUMN) for _, rows in presses)
+    assert marked == pressed, \
+        f"the double click marked {marked!r}; its first click pressed {pressed!r}, its second {second!r}"
