@@ -31,7 +31,7 @@ void write_plain_line(output_sink& sink, const line_variant& variant, const comb
     // A line that does not fit is the walk's own fault: it stops the run
     // here rather than be compared cut.
     if (length < 0 || static_cast<size_t>(length) >= sizeof line) {
-        std::fprintf(stderr, "harness: a line of the plain walk does not fit in its %zu bytes\n", sizeof line);
+        (void)std::fprintf(stderr, "harness: a line of the plain walk does not fit in its %zu bytes\n", sizeof line);
         std::abort();
     }
     write_text(sink, std::string_view(line, static_cast<size_t>(length)));
