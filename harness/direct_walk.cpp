@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,12 @@ void write_plain_line(output_sink& sink, const line_variant& variant, const comb
         static_cast<int>(label[2].size()), label[2].data(), c.Cntr,
         static_cast<int>(label[3].size()), label[3].data(), c.Cntr_preset,
         static_cast<int>(label[4].size()), label[4].data(), c.Postsc);
+    // A line that does not fit is the walk's own fault: it stops the run
+    // here rather than be compared cut.
+    if (length < 0 || static_cast<size_t>(length) >= sizeof line) {
+        (void)std::fprintf(stderr, "harness: a line of the plain walk does not fit in its %zu bytes\n", sizeof line);
+        std::abort();
+    }
     write_text(sink, std::string_view(line, static_cast<size_t>(length)));
 }
 

@@ -24,6 +24,9 @@ Free functions over a harness/page.py Browser:
     clean_screen(browser)       the find closed, nothing selected, the view at the end
     listing_screen(...)         what the screen shows after typed answers, by the
                                 console program's output
+    mouse / mouse_drag          a press, move or release of the mouse, a drag
+    clipboard / pasted          what Ctrl-V pastes: its length, digest and head / it, short
+    expect_ended_with(...)      the program ended, its status and its output as expected
 """
 import zlib
 
@@ -387,3 +390,79 @@ def prompt(program_output, answers=b""):
     """The last line of the program's question after `answers`, as it
     writes it, less the blank after it."""
     return program_output(answers)[:-1].rsplit(b"\n", 1)[-1].decode().rstrip()
+
+
+# ---------------------------------------------------------------- the mouse, the clipboard, the end
+
+def mouse(browser, kind, at):
+    """A press ("down"), a move ("move") or a release ("up") of the mouse's
+    button at `at`: real where the engine has a mouse, else as the page's
+    own mouse events."""
+    if browser.can("pointer"):
+        actions = browser.pointer(*at)
+        {"down": actions.click_and_hold, "move": lambda: actions, "up": actions.release}[kind]()
+        actions.perform()
+        return
+    js(browser, """const [kind, x, y] = arguments;
+        const event = {button: 0, buttons: kind === 'up' ? 0 : 1, detail: 1, clientX: x, clientY: y,
+                       bubbles: true, cancelable: true};
+        const target = kind === 'down' ? page.screen : document;
+        target.dispatchEvent(new MouseEvent({down: 'mousedown', move: 'mousemove', up: 'mouseup'}[kind], event));""",
+       kind, *at)
+
+
+def mouse_drag(browser, start, end, release=True):
+    """A drag with the mouse from `start` to `end`, released there unless
+    `release` is false: real where the engine has a mouse, else as the
+    page's own mouse events."""
+    mouse(browser, "down", start)
+    mouse(browser, "move", end)
+    if release:
+        mouse(browser, "up", end)
+
+
+def clipboard(browser, keys=(Keys.CONTROL, "v")):
+    """What Ctrl-V pastes into a field of the test's own: its length, the
+    SHA-256 of its UTF-8 bytes, and its head (so much of it as is short).
+    The focus goes back to where it was (on none, when it was on none)."""
+    browser.js("""window.focusedBefore = document.activeElement;
+        const field = document.createElement('textarea');
+        field.id = 'paste-probe';
+        field.addEventListener('paste', (event) => {
+          window.pasted = event.clipboardData.getData('text/plain');
+          event.preventDefault();
+        });
+        document.body.appendChild(field);
+        window.pasted = null;
+        field.focus();""")
+    browser.press(keys)
+    browser.wait_for(lambda: browser.js("return window.pasted !== null"), 10, "the paste")
+    return js_async(browser, """const done = arguments[arguments.length - 1];
+        const text = window.pasted;
+        crypto.subtle.digest('SHA-256', new TextEncoder().encode(text)).then((digest) => {
+          document.getElementById('paste-probe').remove();
+          const before = window.focusedBefore;
+          if (before && before.isConnected && before !== document.body) before.focus();
+          else document.activeElement.blur();
+          done([text.length, Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, '0')).join(''),
+                text.slice(0, 65536)]);
+        });""")
+
+
+def pasted(browser):
+    """What Ctrl-V pastes, short enough to be taken whole (clipboard())."""
+    length, digest, head = clipboard(browser)
+    assert length == len(head), f"a short copy expected, got {length} characters"
+    return head
+
+
+def expect_ended_with(browser, expected, what, status=0, seconds=20):
+    """The program has ended within `seconds`, with exit status `status`
+    (None: any), and output() holds exactly `expected`, the console
+    program's output."""
+    browser.wait_until_ended(seconds)
+    if status is not None:
+        got = browser.exit_status()
+        assert got == status, f"{what}: exit status {got}, expected {status}"
+    problem = output_difference(browser, expected)
+    assert problem is None, f"{what}: output(): {problem}"

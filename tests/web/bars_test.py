@@ -233,6 +233,30 @@ def check_print_says_what_it_holds(at_listing, screen_of):
         f"Ctrl-P: the choice hidden, the focus: {opened}; after Escape {closed}"
 
 
+@pytest.mark.needs("pointer")
+def check_ctrl_p_takes_the_field_back(fresh):
+    """Ctrl-P after a right click on a selection, which lends the input
+    field to the browser's menu (holding the selection's head), opens the
+    choice, and the field holds the typed line again: the page's own keys
+    hear Ctrl-P too. It types nothing. Ctrl is held from before the click,
+    so that its own press does not take the field back first."""
+    browser = fresh
+    browser.press("n")
+    geo = po.geometry(browser)
+    po.mouse_drag(browser, po.cell(geo, 0, 0), po.cell(geo, 2, 10))
+    actions = browser.pointer(*po.cell(geo, 1, 3)).key_down(Keys.CONTROL).context_click()
+    actions.perform()
+    lent = po.field(browser)[0]
+    actions = browser.pointer(*po.cell(geo, 1, 3)).send_keys("p").key_up(Keys.CONTROL)
+    actions.perform()
+    assert lent not in ("", "n"), f"the right click's stand-in: the field holds {lent!r}"
+    opened = [po.hidden(browser, "print_choice"), po.field(browser)[0]]
+    browser.press(Keys.ESCAPE)
+    closed = [po.focused(browser), po.field(browser)[0]]
+    assert opened == [False, "n"] and closed == ["field", "n"], \
+        f"Ctrl-P on the lent field: the choice hidden, the field's text: {opened}; after Escape, the focus and the field: {closed}"
+
+
 def check_print_bounds_the_whole_output(at_listing, screen_of):
     """The whole output of the long listing (589,824 lines) is printed as
     its last 5,000 lines, and its first line says so."""

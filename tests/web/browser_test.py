@@ -85,15 +85,6 @@ def fixture(directory, name):
     return next(c for c in fixtures(directory) if c[0] == name)
 
 
-def expect_output(browser, expected, what, status=0):
-    browser.wait_until_ended(20)
-    head, length = browser.output_bytes(len(expected) + 4096)
-    problem = difference(head, expected, actual_length=length)
-    assert problem is None, f"{what}: {problem}"
-    got = browser.exit_status()
-    assert got == status, f"{what}: exit status {got}, expected {status}"
-
-
 def end_typed_input(browser, data):
     """Ctrl-D hands over a line typed without its line end; on an empty line
     it ends the input."""
@@ -120,7 +111,7 @@ def check_fixtures_typed(browser, transcripts):
         browser.restart()
         browser.type_input(data)
         end_typed_input(browser, data)
-        expect_output(browser, expected, name + " typed")
+        po.expect_ended_with(browser, expected, name + " typed")
 
 
 def check_fixtures_through_the_api(browser, transcripts):
@@ -130,7 +121,7 @@ def check_fixtures_through_the_api(browser, transcripts):
         browser.restart()
         browser.js("timerrechner.input(Uint8Array.from(arguments[0], (c) => c.charCodeAt(0)));"
                        "timerrechner.end()", data.decode("latin-1"))
-        expect_output(browser, expected, name + " through the API")
+        po.expect_ended_with(browser, expected, name + " through the API")
 
 
 def check_long_line(fresh, program_output):
@@ -139,7 +130,7 @@ def check_long_line(fresh, program_output):
     leading zeros)."""
     data = b"n\n" + b"0" * 20000 + b"100\n3\n4\n1\n"
     fresh.js("timerrechner.input(arguments[0]); timerrechner.end()", data.decode("ascii"))
-    expect_output(fresh, program_output(data), "a line of 20,000 digits")
+    po.expect_ended_with(fresh, program_output(data), "a line of 20,000 digits")
 
 
 def check_line_editing(browser, program_output):
@@ -149,7 +140,7 @@ def check_line_editing(browser, program_output):
         browser.restart()
         browser.press(*keys)
         browser.press((CTRL, "d"))
-        expect_output(browser, program_output(data), what)
+        po.expect_ended_with(browser, program_output(data), what)
 
 
 def check_pasted(browser, program_output):
@@ -159,7 +150,7 @@ def check_pasted(browser, program_output):
         browser.restart()
         po.paste(browser, text)
         browser.press((CTRL, "d"))
-        expect_output(browser, program_output(data), "pasted with " + what)
+        po.expect_ended_with(browser, program_output(data), "pasted with " + what)
 
 
 @pytest.mark.needs("clipboard")
@@ -180,7 +171,7 @@ def check_pasted_through_clipboard(fresh, transcripts):
     po.js(browser, "document.getElementById('clipboard-source').remove(); page.field.focus()")
     browser.press((CTRL, "v"))
     browser.press((CTRL, "d"))
-    expect_output(browser, expected, name + " pasted")
+    po.expect_ended_with(browser, expected, name + " pasted")
 
 
 def check_long_listing(fresh, program_output):
@@ -320,7 +311,7 @@ def check_interrupt(fresh, program, program_output, transcripts):
     name, data, expected = fixture(transcripts, "worked_example")
     browser.type_input(data)
     end_typed_input(browser, data)
-    expect_output(browser, expected, name + " after Ctrl-C")
+    po.expect_ended_with(browser, expected, name + " after Ctrl-C")
 
 
 # Text that reaches the field itself, as dictation puts it there, and as

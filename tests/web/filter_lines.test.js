@@ -138,3 +138,24 @@ test('while the program waits, the whole question is below the matches, the repl
   const rows = viewport.sight().rows.slice(0, 10).map((row) => decoder.decode(row.bytes.subarray(row.from, row.to)));
   assert.deepEqual(rows.slice(-7), menu.split('\n').slice(0, -1).concat(['(4):else (3,4,256...) 1']));
 });
+
+test('the filter shows what is counted now, as the count goes on in slices', { timeout: 10000 }, () => {
+  // A clock that moves on by more than any budget: each slice counts one
+  // block (chunk) of the store.
+  let time = 0;
+  const store = createScreenStore({ keepBytes: 1 << 20, chunkBytes: 64 });
+  const asked = Array.from({ length: 40 }, (_, n) => (n % 3 === 0 ? `hit ${n}\n` : `line ${n}\n`)).join('');
+  for (const line of (asked + 'reply\nhit said\nTakt? ').split(/(?<=\n)/)) store.append(encoder.encode(line), false);
+  const search = createSearch(store, { clock: () => (time += 1e9) });
+  const program = { state: () => 'waiting', lastRead: () => asked.length };
+  const source = matchingLines(store, search, program);
+  search.setText('hit');
+  let slices = 0;
+  do {
+    // The source asked all along against one made afresh for what is counted.
+    assert.deepEqual(lines(store, source), lines(store, matchingLines(store, search, program)), `after ${slices} slices`);
+    slices += 1;
+  } while (!search.work(0));
+  assert.ok(slices > 2, `counted in ${slices} slices`);
+  assert.equal(lines(store, source).length, 14 + 3);
+});

@@ -6,6 +6,7 @@ bytes typed. Each check starts from a fresh program (conftest.py).
 """
 import pytest
 
+import page_objects as po
 from page import Keys, difference
 
 RLO = "\u202e"
@@ -52,21 +53,6 @@ DRAWN = r"""
 def drawn(browser):
     browser.next_frame()
     return browser.js(DRAWN)
-
-
-def mouse_drag(browser, start, end):
-    """A drag with the mouse, real where the engine has one, else as the
-    page's own mouse events."""
-    if browser.can("pointer"):
-        actions = browser.pointer(*start).click_and_hold()
-        actions.w3c_actions.pointer_action.move_to_location(int(end[0]), int(end[1]))
-        actions.release().perform()
-        return
-    browser.js("""const [x0, y0, x1, y1] = arguments;
-        const at = (x, y) => ({button: 0, buttons: 1, detail: 1, clientX: x, clientY: y, bubbles: true, cancelable: true});
-        document.getElementById('screen').dispatchEvent(new MouseEvent('mousedown', at(x0, y0)));
-        document.dispatchEvent(new MouseEvent('mousemove', at(x1, y1)));
-        document.dispatchEvent(new MouseEvent('mouseup', at(x1, y1)));""", *start, *end)
 
 
 def last_row(page):
@@ -182,7 +168,7 @@ def select_wide_cell_and_code(fresh):
     # place before it) to the right half of the code's last cell.
     code = [character for character in row if character[5] == "code"]
     y = wide[2] + page["row"] / 2
-    mouse_drag(fresh, (wide[1] + 0.2 * page["cell"], y), (code[-1][1] + 0.8 * page["cell"], y))
+    po.mouse_drag(fresh, (wide[1] + 0.2 * page["cell"], y), (code[-1][1] + 0.8 * page["cell"], y))
     fresh.next_frame()
     return fresh.js("return Array.from(document.querySelectorAll('#rows .selected'), (e) => e.textContent).join('')")
 

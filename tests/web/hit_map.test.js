@@ -6,6 +6,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { placeOf, positionAt } from '../../web/console/hit_map.js';
+import { rowOf } from '../../web/console/match_sight.js';
 import { createScreenStore } from '../../web/console/screen_store.js';
 import { createViewport } from '../../web/console/viewport.js';
 
@@ -98,5 +99,39 @@ test('each byte at a character\'s start goes to a pixel and back to itself', () 
     assert.notEqual(place, null, `byte ${byte} in sight`);
     const back = positionAt(shown, geometry, place.x - left + 1, place.top - top + geometry.lineHeight / 2);
     assert.equal(back, byte, `byte ${byte} at (${place.x}, ${place.top})`);
+  }
+});
+
+test('an empty line\'s row holds its place, a mark of lines left out none, for the find and the handles alike', () => {
+  // "a" 0 (its line end 1), the empty line 2, "b" 3; shown without "a",
+  // a mark row standing for it above the empty line.
+  const store = createScreenStore({ keepBytes: 1 << 16, chunkBytes: 1024 });
+  store.append(new TextEncoder().encode('a\n\nb'), false);
+  const viewport = createViewport({ store, editing: () => null });
+  viewport.setGeometry(geometry.columns, 10);
+  viewport.setSource(Object.freeze({
+    every: false,
+    endsAtEnd: () => true,
+    lineCount: () => 2,
+    lineAt: (index) => store.lineRange(index + 1),
+    indexOf: (position) => Math.max(0, store.lineAt(position) - 1),
+    omitted: (index) => ({ before: index === 0 ? 1 : 0, after: 0 }),
+  }));
+  viewport.toStart();
+  viewport.settle();
+  const shown = viewport.sight().rows;
+  assert.deepEqual(shown.map((row) => row.omitted), [1, 0, 0], 'the mark, the empty line, "b"');
+  /** @type {[number, number, string][]} */
+  const cases = [
+    // byte, its row, what
+    [2, 1, 'the empty line, not the mark above it'],
+    [3, 2, 'the start of "b"'],
+    [4, 2, 'the end of "b"'],
+    [0, -1, '"a", left out'],
+  ];
+  for (const [byte, row, what] of cases) {
+    assert.equal(rowOf(viewport, byte), row, `the find's row of byte ${byte}: ${what}`);
+    const place = placeOf(shown, geometry, byte, 0, 0, 1000);
+    assert.equal(place === null ? -1 : place.top / geometry.lineHeight, row, `the handle's row of byte ${byte}: ${what}`);
   }
 });

@@ -8,20 +8,13 @@ with the first answer. Each check starts from a fresh program
 """
 import pytest
 
-from page import WORKED_EXAMPLE, Keys, difference
+import page_objects as po
+from page import WORKED_EXAMPLE, Keys
 
 CTRL = Keys.CONTROL
 ENTER = Keys.ENTER
 # The worked example's answers after its rate: mode 3, Nmax 4, postscaler 1.
 REST = ["3", ENTER, "4", ENTER, "1", ENTER]
-
-
-def expect_output(browser, expected, what):
-    """The program ended with the output the console program gives."""
-    browser.wait_until_ended(20)
-    head, length = browser.output_bytes(len(expected) + 4096)
-    problem = difference(head, expected, actual_length=length)
-    assert problem is None, f"{what}: {problem}"
 
 
 FIELD = "const k = document.getElementById('keys'); return [k.value, k.selectionStart, k.selectionEnd]"
@@ -66,7 +59,7 @@ def check_left_left_inserts_before_the_last_two(fresh, program_output):
     assert prompt + "100500\n" in screen, "the echo of the edited line is not on the screen"
     fresh.press(*REST)
     fresh.press((CTRL, "d"))
-    expect_output(fresh, program_output(b"n\n100500\n3\n4\n1\n"), "10000, Left, Left, 5")
+    po.expect_ended_with(fresh, program_output(b"n\n100500\n3\n4\n1\n"), "10000, Left, Left, 5", status=None)
 
 
 def check_home_then_typing_inserts_at_the_start(fresh, program_output):
@@ -77,7 +70,7 @@ def check_home_then_typing_inserts_at_the_start(fresh, program_output):
     assert fresh.js(FIELD) == ["100", 1, 1], f"after Home and 1 the field holds {fresh.js(FIELD)}"
     fresh.press(ENTER, *REST)
     fresh.press((CTRL, "d"))
-    expect_output(fresh, program_output(WORKED_EXAMPLE), "00, Home, 1")
+    po.expect_ended_with(fresh, program_output(WORKED_EXAMPLE), "00, Home, 1", status=None)
 
 
 def check_editing_keys_give_the_bytes_they_stand_for(fresh, program_output):
@@ -97,7 +90,7 @@ def check_editing_keys_give_the_bytes_they_stand_for(fresh, program_output):
         fresh.press("n", ENTER, *keys)
         fresh.press(ENTER, *REST)
         fresh.press((CTRL, "d"))
-        expect_output(fresh, program_output(b"n\n" + rate.encode() + b"\n3\n4\n1\n"), what)
+        po.expect_ended_with(fresh, program_output(b"n\n" + rate.encode() + b"\n3\n4\n1\n"), what, status=None)
 
 
 def check_up_recalls_the_answers_of_the_last_pass(fresh, program_output):
@@ -115,7 +108,7 @@ def check_up_recalls_the_answers_of_the_last_pass(fresh, program_output):
     for _ in range(5):
         fresh.press(*([Keys.UP] * 5), ENTER)
     fresh.press((CTRL, "d"))
-    expect_output(fresh, program_output(WORKED_EXAMPLE * 2), "the second pass answered by Up")
+    po.expect_ended_with(fresh, program_output(WORKED_EXAMPLE * 2), "the second pass answered by Up", status=None)
 
 
 def check_help_opens_with_f1_and_closes_with_escape(fresh):

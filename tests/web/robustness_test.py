@@ -105,16 +105,6 @@ def end_watch(browser, what):
         f"{probe['frame']:.0f} ms without a frame (at most {FREEZE_MS} ms)"
 
 
-def expect_ended_with(browser, expected, what):
-    """The program has ended with status 0 and its output is `expected`,
-    the console program's."""
-    browser.wait_until_ended(60)
-    status = browser.exit_status()
-    assert status == 0, f"{what}: exit status {status}, expected 0"
-    problem = po.output_difference(browser, expected)
-    assert problem is None, f"{what}: output(): {problem}"
-
-
 def check_megabyte_line(fresh, program_output):
     """A line of 1 MiB handed over without a line end stays the line being
     typed: it is drawn up to its end, real keys still type at its end, and
@@ -139,7 +129,7 @@ def check_megabyte_line(fresh, program_output):
     browser.wait_for_prompt(20, "the prompt after the line of 1 MiB")
     end_watch(browser, "a line of 1 MiB")
     browser.js("timerrechner.input('3\\n4\\n1\\n'); timerrechner.end()")
-    expect_ended_with(browser, program_output(b"n\n" + zeros + b"100\n3\n4\n1\n"), "a line of 1 MiB")
+    po.expect_ended_with(browser, program_output(b"n\n" + zeros + b"100\n3\n4\n1\n"), "a line of 1 MiB", seconds=60)
 
 
 def check_paste_of_ten_megabytes(fresh, program_output):
@@ -160,7 +150,7 @@ def check_paste_of_ten_megabytes(fresh, program_output):
     dropped = browser.dropped_lines()
     assert dropped == 0, f"a paste of {len(data):,} bytes: {dropped} lines dropped, expected none"
     browser.js("timerrechner.end()")
-    expect_ended_with(browser, program_output(data), f"a paste of {len(data):,} bytes")
+    po.expect_ended_with(browser, program_output(data), f"a paste of {len(data):,} bytes", seconds=60)
 
 
 def program_bytes_from_line(program, data, line_ends, length, seconds=60):

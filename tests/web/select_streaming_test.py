@@ -16,6 +16,7 @@ import re
 
 import pytest
 
+import page_objects as po
 from page import ENDLESS_LISTING, LISTING, WORKED_EXAMPLE, Keys, difference
 
 PHONE = (390, 844)
@@ -58,42 +59,6 @@ def drawn(browser):
                 (e) => e.classList.contains('line-end') ? '\\n' : e.textContent).join('')];""")
 
 
-def pasted(browser):
-    """What Ctrl-V pastes into a field of the test's own; the focus goes
-    back to where it was."""
-    browser.js("""window.focusedBefore = document.activeElement;
-        const field = document.createElement('textarea');
-        field.addEventListener('paste', (event) => {
-          window.pasted = event.clipboardData.getData('text/plain');
-          event.preventDefault();
-        });
-        document.body.appendChild(field);
-        window.pasted = null;
-        window.pasteField = field;
-        field.focus();""")
-    browser.press((Keys.CONTROL, "v"))
-    browser.wait_for(lambda: browser.js("return window.pasted !== null"), 10, "the paste")
-    return browser.js("""window.pasteField.remove();
-        if (window.focusedBefore && window.focusedBefore !== document.body) window.focusedBefore.focus();
-        return window.pasted;""")
-
-
-def mouse(browser, kind, at):
-    """A press, a move or a release of the mouse's button at `at`: real
-    where the engine has a mouse, else as the page's own mouse events."""
-    if browser.can("pointer"):
-        actions = browser.pointer(*at)
-        {"down": actions.click_and_hold, "move": lambda: actions, "up": actions.release}[kind]()
-        actions.perform()
-        return
-    browser.js("""const [kind, x, y] = arguments;
-        const event = {button: 0, buttons: kind === 'up' ? 0 : 1, detail: 1, clientX: x, clientY: y,
-                       bubbles: true, cancelable: true};
-        const target = kind === 'down' ? document.getElementById('screen') : document;
-        target.dispatchEvent(new MouseEvent({down: 'mousedown', move: 'mousemove', up: 'mouseup'}[kind], event));""",
-               kind, *at)
-
-
 def compare(got, expected, what):
     problem = difference(got.encode(), expected.encode())
     assert problem is None, f"{what}: {problem}"
@@ -113,8 +78,8 @@ def check_drag_while_the_listing_streams(page):
     browser.wait_for(lambda: browser.dropped_lines() > 0, 60, "the listing fills the kept screen")
     assert browser.state() == "running", f"the endless listing is {browser.state()}"
     geo = geometry(browser)
-    mouse(browser, "down", cell(geo, 2, 0))
-    mouse(browser, "move", cell(geo, 7, 0))
+    po.mouse(browser, "down", cell(geo, 2, 0))
+    po.mouse(browser, "move", cell(geo, 7, 0))
     released = False
     try:
         browser.wait_for(lambda: browser.state() == "held", 30, "the press holds the program")
@@ -124,17 +89,17 @@ def check_drag_while_the_listing_streams(page):
         compare(marked, expected, "the rows dragged over, as marked")
         at = browser.js("return timerrechner.output().indexOf('\\n' + arguments[0])", expected)
         assert at >= 0, "the marked rows are not the store's bytes"
-        mouse(browser, "up", cell(geo, 7, 0))
+        po.mouse(browser, "up", cell(geo, 7, 0))
         released = True
         assert drawn(browser) == [rows, marked], "the release moved the view or the selection"
         assert browser.state() == "held", f"after the release the program is {browser.state()}"
     finally:
         if not released:
-            mouse(browser, "up", cell(geo, 7, 0))
+            po.mouse(browser, "up", cell(geo, 7, 0))
 
     browser.press((Keys.CONTROL, "c"))
     if browser.can("clipboard"):
-        compare(pasted(browser), expected, "Ctrl-C while the listing runs")
+        compare(po.pasted(browser), expected, "Ctrl-C while the listing runs")
     assert browser.state() == "held", f"Ctrl-C with a selection: the program is {browser.state()}"
     assert browser.js("return timerrechner.output().indexOf('\\n' + arguments[0])", expected) == at, \
         "the copied rows moved in the store"
@@ -158,8 +123,8 @@ def check_click_while_streaming_follows_again(page):
     browser.type_input(ENDLESS_LISTING)
     browser.wait_for(lambda: browser.dropped_lines() > 0, 60, "the listing fills the kept screen")
     geo = geometry(browser)
-    mouse(browser, "down", cell(geo, 3, 5))
-    mouse(browser, "up", cell(geo, 3, 5))
+    po.mouse(browser, "down", cell(geo, 3, 5))
+    po.mouse(browser, "up", cell(geo, 3, 5))
     dropped = browser.dropped_lines()
     browser.wait_for(lambda: browser.dropped_lines() > dropped + 100000, 30, "after a click the output goes on")
     first = drawn(browser)[0]
@@ -220,7 +185,7 @@ def check_copy_button_goes(page):
             browser.tap(button["left"] + button["width"] / 2, button["top"] + button["height"] / 2)
             assert focused(browser) == focus, f"a tap on the button moved the focus from {focus} to {focused(browser)}"
             assert bubble(browser)[0] is None, "the button stays after copying"
-            assert pasted(browser) == "f_Toggle", "the button's copy"
+            assert po.pasted(browser) == "f_Toggle", "the button's copy"
             assert focused(browser) == focus, "the paste probe moved the focus"
 
         browser.js("document.getElementById('keys').focus()")
@@ -273,7 +238,7 @@ def check_long_press_while_the_listing_streams(page):
         button = bubble(browser)[0]
         assert button is not None, "no copy button by the selection"
         browser.tap(button["left"] + button["width"] / 2, button["top"] + button["height"] / 2)
-        assert pasted(browser) == word, "the copy of the word while the listing runs"
+        assert po.pasted(browser) == word, "the copy of the word while the listing runs"
         assert browser.state() == "held", f"after the copy the program is {browser.state()}"
         dropped = browser.dropped_lines()
         browser.press(Keys.END)
@@ -281,3 +246,50 @@ def check_long_press_while_the_listing_streams(page):
         browser.js("timerrechner.interrupt()")
     finally:
         browser.emulate()
+
+
+PRESSES = """window.presses = [];
+    document.addEventListener('mousedown', (event) => window.presses.push(
+        [event.detail, document.getElementById('rows').textContent.split('\\n')]), true);"""
+
+
+def word_at(row, column):
+    """The word of a row's text that holds `column`, as a double click takes it."""
+    start = end = column
+    while start > 0 and (row[start - 1].isalnum() or row[start - 1] == "_"):
+        start -= 1
+    while end < len(row) and (row[end].isalnum() or row[end] == "_"):
+        end += 1
+    return row[start:end]
+
+
+# A listing without end whose lines each have a counter of their own,
+# from column 36 of every line but the first few, column 37 inside it:
+# "f_Toggle= 0, Presc.= 1000000, Cntr= 199982, Cntr_preset= ...".
+COUNTERS_LISTING = b"y\n5000000\n4\n1000000\n2147483647\n1\n"
+COUNTER_COLUMN = 37
+
+
+@pytest.mark.timeout(60)
+@pytest.mark.needs("pointer")
+def check_double_click_while_streaming(page):
+    """A double click on a counter while the listing streams and the view
+    follows selects the counter its first click pressed, though the rows
+    moved on before the second."""
+    browser, _ = page
+    browser.restart()
+    browser.type_input(COUNTERS_LISTING)
+    browser.wait_for(lambda: browser.dropped_lines() > 0, 60, "the listing fills the kept screen")
+    geo = geometry(browser)
+    browser.js(PRESSES)
+    try:
+        # The clicks 50 ms apart, well within the driver's time for a double click.
+        browser.pointer(*cell(geo, 3, COUNTER_COLUMN)).click().pause(0.05).click().perform()
+        presses = browser.js("return window.presses")
+        marked = drawn(browser)[1]
+    finally:
+        browser.press((Keys.CONTROL, "c"))
+    assert [detail for detail, _ in presses] == [1, 2], f"not a double click: {[d for d, _ in presses]}"
+    pressed, second = (word_at(rows[3], COUNTER_COLUMN) for _, rows in presses)
+    assert marked == pressed, \
+        f"the double click marked {marked!r}; its first click pressed {pressed!r}, its second {second!r}"

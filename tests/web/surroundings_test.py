@@ -345,8 +345,8 @@ def check_notices_whole(browser, sizes):
 def drag_select(browser):
     """A drag with the mouse over the upper half of the view."""
     box = po.js(browser, "return page.screen.getBoundingClientRect().toJSON()")
-    browser.pointer(box["left"] + 30, box["top"] + 10) \
-        .click_and_hold().move_by_offset(200, int(box["height"] // 2)).release().perform()
+    start = (box["left"] + 30, box["top"] + 10)
+    po.mouse_drag(browser, start, (start[0] + 200, start[1] + int(box["height"] // 2)))
     browser.wait_for(lambda: po.js(browser, "return page.rows.querySelector('.selected') !== null"),
                      5, "the selection is drawn")
 

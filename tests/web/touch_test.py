@@ -118,24 +118,6 @@ def check_drag_follows_finger(on_phone, program_output):
     assert problems == [], "; ".join(problems)
 
 
-def paste(browser):
-    """What Ctrl-V pastes into a field of the test's own."""
-    browser.js("""const field = document.createElement('textarea');
-        field.addEventListener('paste', (event) => {
-          window.pasted = event.clipboardData.getData('text/plain');
-          event.preventDefault();
-          field.remove();
-        });
-        document.body.appendChild(field);
-        window.pasted = null;
-        field.focus();""")
-    browser.press((Keys.CONTROL, "v"))
-    browser.wait_for(lambda: browser.js("return window.pasted !== null"), 10, "the paste")
-    pasted = browser.js("return window.pasted")
-    po.focus(browser, "field")
-    return pasted
-
-
 def selection_parts(browser):
     """The selected text drawn, and what of the handles and the copy button
     is shown: their boxes (client pixels), None where hidden."""
@@ -152,7 +134,7 @@ def copied_by_touch(browser):
     assert button is not None, "no copy button by the selection"
     browser.tap(button["left"] + button["width"] / 2, button["top"] + button["height"] / 2)
     assert po.focused(browser) == "field", "the copy took the focus from the console"
-    return paste(browser)
+    return po.pasted(browser)
 
 
 @pytest.mark.needs("emulation", "touch", "touch_gestures", "clipboard")

@@ -61,41 +61,13 @@ def scroll_bar_to(browser, part):
     po.js(browser, "const s = page.screen; s.scrollTop = arguments[0] * (s.scrollHeight - s.clientHeight)", part)
 
 
-def clipboard(browser, keys=(Keys.CONTROL, "v")):
-    """What Ctrl-V pastes into a field of the test's own: its length, the
-    SHA-256 of its UTF-8 bytes, and its head (so much of it as is short)."""
-    browser.js("""const field = document.createElement('textarea');
-        field.id = 'paste-probe';
-        field.addEventListener('paste', (event) => {
-          const text = event.clipboardData.getData('text/plain');
-          window.pasted = text;
-          event.preventDefault();
-        });
-        document.body.appendChild(field);
-        window.pasted = null;
-        field.focus();""")
-    browser.press(keys)
-    browser.wait_for(lambda: browser.js("return window.pasted !== null"), 10, "the paste")
-    result = po.js_async(browser, """const done = arguments[arguments.length - 1];
-        const text = window.pasted;
-        crypto.subtle.digest('SHA-256', new TextEncoder().encode(text)).then((digest) => {
-          document.getElementById('paste-probe').remove();
-          page.field.focus();
-          done([text.length, Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, '0')).join(''),
-                text.slice(0, 65536)]);
-        });""")
-    return result
-
-
 def copied(browser, copy_keys=(Keys.CONTROL, "c")):
     browser.press(copy_keys)
-    length, digest, head = clipboard(browser)
-    assert length == len(head), f"a short copy expected, got {length} characters"
-    return head
+    return po.pasted(browser)
 
 
 def expect_copy(browser, expected, what):
-    length, digest, head = clipboard(browser)
+    length, digest, head = po.clipboard(browser)
     if digest == hashlib.sha256(expected.encode()).hexdigest():
         return
     # The first difference, from the part of the copy around it.
@@ -384,21 +356,6 @@ def check_fresh_marks(fresh, at_listing):
     assert said == [0, ""], f"Ctrl-Home, nothing dropped: {said}"
 
 
-def mouse_drag(browser, start, end, release=True):
-    """A drag with the mouse, real where the engine has one, else as the
-    page's own mouse events."""
-    if browser.can("pointer"):
-        actions = move(pointer(browser, *start).click_and_hold(), *end)
-        (actions.release() if release else actions).perform()
-        return
-    po.js(browser, """const [x0, y0, x1, y1, release] = arguments;
-        const at = (x, y) => ({button: 0, buttons: 1, detail: 1, clientX: x, clientY: y, bubbles: true, cancelable: true});
-        page.screen.dispatchEvent(new MouseEvent('mousedown', at(x0, y0)));
-        document.dispatchEvent(new MouseEvent('mousemove', at(x1, y1)));
-        if (release) document.dispatchEvent(new MouseEvent('mouseup', at(x1, y1)));""",
-               *start, *end, release)
-
-
 def check_selection_ends(at_listing):
     """The marks of a selection end where it ends: the rest of its last
     row is not marked."""
@@ -406,7 +363,7 @@ def check_selection_ends(at_listing):
     geo = geometry(browser)
     browser.press(Keys.PAGE_UP)
     rows = shown_rows(browser)
-    mouse_drag(browser, cell(geo, 1, 3), cell(geo, 2, 7))
+    po.mouse_drag(browser, cell(geo, 1, 3), cell(geo, 2, 7))
     got = selected_text(browser)
     expected = rows[1][3:] + "\n" + rows[2][:7]
     assert got == expected, f"marked {got!r}, selected {expected!r}"
@@ -419,7 +376,7 @@ def check_release_after_last_row(fresh):
     browser = fresh
     geo = geometry(browser)
     rows = shown_rows(browser)
-    mouse_drag(browser, cell(geo, 1, 0), cell(geo, len(rows), 3))
+    po.mouse_drag(browser, cell(geo, 1, 0), cell(geo, len(rows), 3))
     state = browser.state()
     assert state == "waiting", f"after the release the program is {state}"
     got = selected_text(browser)
@@ -460,8 +417,7 @@ def check_selection(at_listing, screen_of):
     browser.press(Keys.PAGE_UP, Keys.PAGE_UP)
     rows = shown_rows(browser)
     # From column 4 of row 2 to the right of row 5's end.
-    move(pointer(browser, *cell(geo, 2, 4)).click_and_hold(),
-         geo["right"] - 20, cell(geo, 5, 0)[1]).release().perform()
+    po.mouse_drag(browser, cell(geo, 2, 4), (geo["right"] - 20, cell(geo, 5, 0)[1]))
     assert shown_rows(browser) == rows, "the drag moved the view"
     browser.press(Keys.PAGE_UP, Keys.PAGE_DOWN)   # redrawn from elsewhere, the selection stays
     assert copied(browser, (Keys.CONTROL, Keys.SHIFT, "c")) == "\n".join([rows[2][4:]] + rows[3:6]), \
@@ -513,7 +469,7 @@ def check_menu_copy(at_listing):
     browser = at_listing(MEDIUM_LISTING)
     geo = geometry(browser)
     rows = shown_rows(browser)
-    move(pointer(browser, *cell(geo, 1, 0)).click_and_hold(), *cell(geo, 12, 5)).release().perform()
+    po.mouse_drag(browser, cell(geo, 1, 0), cell(geo, 12, 5))
     pointer(browser, *cell(geo, 5, 3)).context_click().perform()
     field = po.js(browser, "const k = page.field;"
                   "return [k.value.slice(k.selectionStart, k.selectionEnd), document.activeElement === k,"
@@ -522,7 +478,7 @@ def check_menu_copy(at_listing):
     assert field[0] != "" and expected.startswith(field[0]), f"the field holds {field[0][:40]!r}"
     assert field[1] and abs(field[2] - cell(geo, 5, 3)[0]) < 2, f"the field is not under the pointer: {field}"
     browser.js("document.execCommand('copy')")
-    length, digest, head = clipboard(browser)
+    length, digest, head = po.clipboard(browser)
     assert head == expected, f"the menu's copy: {head[:40]!r}..., {length} characters"
     browser.press("x", Keys.BACKSPACE)
     assert po.field(browser)[0] == "", "the field kept its stand-in"
@@ -535,8 +491,7 @@ def check_release_below_the_end(fresh):
     browser = fresh
     geo = geometry(browser)
     rows = shown_rows(browser)
-    move(pointer(browser, *cell(geo, 1, 0)).click_and_hold(), cell(geo, 3, 0)[0],
-         geo["bottom"] - 10).release().perform()
+    po.mouse_drag(browser, cell(geo, 1, 0), (cell(geo, 3, 0)[0], geo["bottom"] - 10))
     assert rows[-1].endswith("(y/n) "), f"not the first prompt: {rows[-1]!r}"
     assert copied(browser) == "\n".join(rows[1:])[:-1], "released below the last line"
 
@@ -748,5 +703,5 @@ def check_copy_in_find_after_refused_copy(fresh):
     po.open_find(browser, "Trefferzeile")
     browser.press((Keys.CONTROL, "a"), (Keys.CONTROL, "c"))
     po.close_find(browser)
-    pasted = clipboard(browser)[2]
+    pasted = po.clipboard(browser)[2]
     assert pasted == "Trefferzeile", f"Ctrl-C in the find's field copied {pasted[:60]!r}, not its text"

@@ -35,6 +35,8 @@ import { germanNumber } from './german_number.js';
  * match, of those counted so far.
  * @typedef {object} MatchingLineIndex
  * @property {() => number} lineCount             lines that hold a match
+ * @property {() => number} generation
+ *   changes when the matches do all at once (a new text, a cleared store)
  * @property {(index: number) => number} lineStart  where the index-th of them starts
  * @property {(position: number) => number} lineFrom
  *   the first of them that starts after `position` (lineCount() when none)
@@ -67,14 +69,30 @@ const NOTHING_OMITTED = Object.freeze({ before: 0, after: 0 });
  * @returns {LineSource}
  */
 export function matchingLines(store, search, program) {
+  // The dialogue as worked out last, and what it was worked out for: a
+  // draw asks for it with each line it lays out.
+  const said = { line: 0, start: 0, matches: 0 };
+  const saidFor = { from: -1, total: -1, kept: -1, clears: -1, generation: -1, counted: -1 };
+
   // The dialogue's first line as { line, start, matches }: the matching
   // lines before it come first; null while the program does not wait.
   function dialogue() {
     if (!program || program.state() !== 'waiting') return null;
     const from = program.lastRead();
-    const line = Math.max(store.lineAt(Math.max(from, store.keptStart())), store.totalLines() - DIALOGUE_LINES + 1);
-    const start = store.lineStart(line);
-    return { line, start, matches: start > 0 ? search.lineFrom(start - 1) : 0 };
+    const counted = search.lineCount();
+    if (saidFor.from === from && saidFor.total === store.totalBytes() && saidFor.kept === store.keptStart() &&
+      saidFor.clears === store.clears() && saidFor.generation === search.generation() &&
+      saidFor.counted === counted) return said;
+    saidFor.from = from;
+    saidFor.total = store.totalBytes();
+    saidFor.kept = store.keptStart();
+    saidFor.clears = store.clears();
+    saidFor.generation = search.generation();
+    saidFor.counted = counted;
+    said.line = Math.max(store.lineAt(Math.max(from, store.keptStart())), store.totalLines() - DIALOGUE_LINES + 1);
+    said.start = store.lineStart(said.line);
+    said.matches = said.start > 0 ? search.lineFrom(said.start - 1) : 0;
+    return said;
   }
 
   /** @param {number} index */

@@ -18,6 +18,11 @@
 //                          is not in a row in sight. A byte where a wrapped
 //                          line's row ends is drawn at the start of the
 //                          next row; a line's end, after its last character
+//   rowHolds(row, position)
+//                          whether the byte is in the row: a byte of it, or
+//                          the line end after a line's last row (so an
+//                          empty line's row holds its place too); a mark
+//                          row of lines left out holds none
 import { offsetAtColumn, rowText } from './row_layout.js';
 
 /**
@@ -26,6 +31,7 @@ import { offsetAtColumn, rowText } from './row_layout.js';
  * @property {Uint8Array} bytes the line's bytes as shown
  * @property {number} from      the row's first byte in `bytes`
  * @property {number} to        the byte after its last
+ * @property {number} [omitted]  the lines a mark row stands for (no text), else 0
  */
 
 /**
@@ -69,13 +75,23 @@ export function placeOf(shown, geometry, position, left, top, bottom) {
   for (let index = 0; index < shown.length; index += 1) {
     const row = shown[index];
     const base = row.line[0];
-    const last = row.to === row.bytes.length;
-    if (position < base + row.from || position > base + row.to ||
-        (position === base + row.to && !last)) continue;
+    if (!rowHolds(row, position)) continue;
     const rowTop = top + index * geometry.lineHeight;
     if (rowTop >= bottom) return null;
     const column = rowText(row.bytes, row.from, position - base, 0, geometry.columns).column;
     return { x: left + geometry.paddingLeft + column * geometry.charWidth, top: rowTop, bottom: rowTop + geometry.lineHeight };
   }
   return null;
+}
+
+/**
+ * @param {ShownRow} row
+ * @param {number} position
+ * @returns {boolean}
+ */
+export function rowHolds(row, position) {
+  if (row.omitted) return false;
+  const start = row.line[0] + row.from;
+  const end = row.line[0] + row.to;
+  return position >= start && (position < end || (position === end && row.to === row.bytes.length));
 }

@@ -8,6 +8,8 @@
 //   const history = createLineHistory(cap);   cap: 1000 when not given
 //   history.add(bytes)     a line handed over (a Uint8Array, without its
 //                          line end), kept as it is: not to be changed after
+//                          (the line discipline hands it a copy, as the
+//                          line's own bytes are typed over by the next line)
 //   history.count()        how many lines are kept
 //   history.at(index)      line `index`, 0 the oldest and count() - 1 the
 //                          newest

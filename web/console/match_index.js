@@ -13,7 +13,8 @@
 // again. The unfinished last line is counted apart, afresh as it grows.
 //
 // Caches, each of this module: the text of a block whose lines are all
-// there (kept with the block), and the looks at the few blocks seen last.
+// there (kept with the block), and the looks at the blocks seen last, as
+// many as a bound on the lines they hold allows.
 //
 //   const index = createMatchIndex(store, { clock });
 //     clock()                  the time, in the units of work()'s budget
@@ -69,8 +70,11 @@
 import { NO_PATTERN, eachMatch, textOf as patternText } from './search_pattern.js';
 import { systemClock } from './find_budgets.js';
 
-// The blocks whose looks are kept.
-const LOOKS_KEPT = 4;
+// The looks kept: of the blocks seen last, as many as hold together at
+// most this many lines with a match (16 bytes each), and the last one
+// whatever it holds. A screenful of the find's filter may show a line of
+// a block each, and a draw looks at each of them several times.
+const LOOK_LINES_KEPT = 1 << 18;
 
 /**
  * @param {any} store the screen store (screen_store.js)
@@ -90,6 +94,20 @@ export function createMatchIndex(store, options) {
   let synced = -1;         // the store's length when last taken in
   /** @type {Map<Block, { done: number | null, lines: Float64Array, before: Float64Array }>} */
   const looks = new Map();
+  let lookLines = 0;       // the lines with a match that the looks kept hold
+
+  function forgetLooks() {
+    looks.clear();
+    lookLines = 0;
+  }
+
+  /** @param {Block} block */
+  function forgetLook(block) {
+    const kept = looks.get(block);
+    if (kept === undefined) return;
+    looks.delete(block);
+    lookLines -= kept.lines.length;
+  }
 
   function setPattern(newPattern) {
     pattern = newPattern;
@@ -100,7 +118,7 @@ export function createMatchIndex(store, options) {
       block.lines = 0;
     }
     tail = null;
-    looks.clear();
+    forgetLooks();
   }
 
   function textOf(from, to) {
@@ -186,7 +204,7 @@ export function createMatchIndex(store, options) {
       clears = store.clears();
       blocks = [];
       tail = null;
-      looks.clear();
+      forgetLooks();
       generation += 1;
     }
     const kept = store.keptStart();
@@ -201,7 +219,7 @@ export function createMatchIndex(store, options) {
       // The first kept line starts in it: what is left of it is counted again.
       const old = blocks[0];
       blocks[0] = newBlock(kept, old.end, old.fixed);
-      looks.delete(old);
+      forgetLook(old);
       if (old.done !== null && old.done > kept) countBlock(0, Math.min(old.done, limitOf(blocks[0])));
     }
     // Each piece is one chunk's part: the newest block's chunk, grown, or a
@@ -291,8 +309,10 @@ export function createMatchIndex(store, options) {
       });
     }
     const found = { done: block.done, lines: Float64Array.from(lines), before: Float64Array.from(before) };
+    forgetLook(block);
     looks.set(block, found);
-    while (looks.size > LOOKS_KEPT) looks.delete(looks.keys().next().value);
+    lookLines += found.lines.length;
+    while (looks.size > 1 && lookLines > LOOK_LINES_KEPT) forgetLook(looks.keys().next().value);
     return found;
   }
 

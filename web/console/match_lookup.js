@@ -3,10 +3,17 @@
 // with a match by its number, by a place, the matches between two places
 // (for the marks drawn), and the next and previous match of all that is
 // kept, counted or not. A match is found from the parts' counts, a look at
-// one part (its lines with a match) and the matches of one line; the
-// matches of the line looked at last are kept (this module's one cache).
+// one part (its lines with a match) and the matches of one line. Kept, this
+// module's caches: the matches of the line looked at last, and the table of
+// the counted parts with their running totals, made afresh once the counts
+// may have changed, so that a count is read and a part found by number or
+// place without a walk over every part.
 //
-//   const lookup = createMatchLookup(store, index);
+//   const lookup = createMatchLookup(store, index, counted);
+//     counted()                   changes whenever the index may have
+//                                 counted on (a slice of work, a new
+//                                 pattern); with what the store did, it
+//                                 says when the table is made afresh
 // Of what is counted so far:
 //   lookup.count()                matches
 //   lookup.matchAt(i, key)        where match i starts (key 'starts') or
@@ -53,10 +60,52 @@ function passing(list, test) {
 }
 
 /**
+ * The counted parts with a match, in order, and the matches and lines
+ * with a match in the parts before each.
+ * @typedef {{ parts: MatchPart[], starts: number[], reaches: number[], matchesBefore: number[],
+ *   linesBefore: number[], matches: number, lines: number }} PartTable
+ */
+
+/**
  * @param {any} store the screen store (screen_store.js)
  * @param {ReturnType<typeof import('./match_index.js').createMatchIndex>} index
+ * @param {() => number} counted
  */
-export function createMatchLookup(store, index) {
+export function createMatchLookup(store, index, counted) {
+  /** @type {PartTable} */
+  let table = { parts: [], starts: [], reaches: [], matchesBefore: [], linesBefore: [], matches: 0, lines: 0 };
+  // What the table was made for: the counting, the pattern and the store.
+  const made = { counted: -1, generation: -1, total: -1, kept: -1, clears: -1 };
+
+  // The table of the parts as counted now.
+  function partTable() {
+    if (made.counted === counted() && made.generation === index.generation() && made.total === store.totalBytes() &&
+      made.kept === store.keptStart() && made.clears === store.clears()) return table;
+    made.counted = counted();
+    made.generation = index.generation();
+    made.total = store.totalBytes();
+    made.kept = store.keptStart();
+    made.clears = store.clears();
+    const fresh = { parts: [], starts: [], reaches: [], matchesBefore: [], linesBefore: [], matches: 0, lines: 0 };
+    index.eachPart((part) => {
+      fresh.parts.push({ ...part });
+      fresh.starts.push(part.start);
+      fresh.reaches.push(part.reach);
+      fresh.matchesBefore.push(fresh.matches);
+      fresh.linesBefore.push(fresh.lines);
+      fresh.matches += part.matches;
+      fresh.lines += part.lines;
+    });
+    table = fresh;
+    return table;
+  }
+
+  // The part of the table that holds the number-th of what `before`
+  // counts (-1 when there is none).
+  function partHolding(before, number) {
+    return passing(before, (sum) => sum <= number) - 1;
+  }
+
   /** @type {{ generation: number, start: number, end: number, total: number, starts: number[], ends: number[] } | null} */
   let lineLook = null;
 
@@ -77,17 +126,8 @@ export function createMatchLookup(store, index) {
     return look;
   }
 
-  function count() {
-    let sum = 0;
-    index.eachPart((part) => { sum += part.matches; });
-    return sum;
-  }
-
-  function lineCount() {
-    let sum = 0;
-    index.eachPart((part) => { sum += part.lines; });
-    return sum;
-  }
+  const count = () => partTable().matches;
+  const lineCount = () => partTable().lines;
 
   /**
    * @param {number} number
@@ -95,60 +135,48 @@ export function createMatchLookup(store, index) {
    * @returns {number | undefined}
    */
   function matchAt(number, key) {
-    let rest = number;
-    let found;
-    index.eachPart((part) => {
-      if (rest >= part.matches) {
-        rest -= part.matches;
-        return true;
-      }
-      const { lines, before } = index.look(part);
-      const line = passing(before, (matches) => matches <= rest) - 1;
-      found = matchesOfLine(lines[line])[key][rest - before[line]];
-      return false;
-    });
-    return found;
+    const { parts, matchesBefore, matches } = partTable();
+    if (!(number >= 0 && number < matches)) return undefined;
+    const at = partHolding(matchesBefore, number);
+    const rest = number - matchesBefore[at];
+    const { lines, before } = index.look(parts[at]);
+    const line = passing(before, (sum) => sum <= rest) - 1;
+    return matchesOfLine(lines[line])[key][rest - before[line]];
   }
 
   function lineStart(number) {
-    let rest = number;
-    let found;
-    index.eachPart((part) => {
-      if (rest >= part.lines) {
-        rest -= part.lines;
-        return true;
-      }
-      found = index.look(part).lines[rest];
-      return false;
-    });
-    return found;
+    const { parts, linesBefore, lines } = partTable();
+    if (!(number >= 0 && number < lines)) return undefined;
+    const at = partHolding(linesBefore, number);
+    return index.look(parts[at]).lines[number - linesBefore[at]];
   }
+
+  // The first part of the table that reaches past `position` (parts.length
+  // when none does): the parts before it are all before `position`.
+  const firstReaching = (reaches, position) => passing(reaches, (reach) => reach <= position);
 
   // The matches before `position` by `key` ('starts': those that start
   // before it, 'ends': those that end at or before it).
   function matchesBefore(position, key) {
     const test = key === 'starts' ? (value) => value < position : (value) => value <= position;
-    let sum = 0;
-    index.eachPart((part) => {
-      if (part.reach <= position) sum += part.matches;
-      else if (part.start <= position) {
-        const { lines, before } = index.look(part);
-        const line = passing(lines, (start) => start <= position) - 1;
-        if (line >= 0) sum += before[line] + passing(matchesOfLine(lines[line])[key], test);
-      } else return false;
-      return true;
-    });
+    const table = partTable();
+    const at = firstReaching(table.reaches, position);
+    if (at === table.parts.length) return table.matches;
+    let sum = table.matchesBefore[at];
+    if (table.starts[at] <= position) {
+      const { lines, before } = index.look(table.parts[at]);
+      const line = passing(lines, (start) => start <= position) - 1;
+      if (line >= 0) sum += before[line] + passing(matchesOfLine(lines[line])[key], test);
+    }
     return sum;
   }
 
   function lineFrom(position) {
-    let sum = 0;
-    index.eachPart((part) => {
-      if (part.reach <= position) sum += part.lines;
-      else if (part.start <= position) sum += passing(index.look(part).lines, (start) => start <= position);
-      else return false;
-      return true;
-    });
+    const table = partTable();
+    const at = firstReaching(table.reaches, position);
+    if (at === table.parts.length) return table.lines;
+    let sum = table.linesBefore[at];
+    if (table.starts[at] <= position) sum += passing(index.look(table.parts[at]).lines, (start) => start <= position);
     return sum;
   }
 
@@ -183,33 +211,23 @@ export function createMatchLookup(store, index) {
 
   // The first counted match that starts at or after `from`, or null.
   function countedFrom(from) {
-    let result = null;
-    index.eachPart((part) => {
-      if (part.reach <= from) return true;
-      const { lines } = index.look(part);
+    const { parts, reaches } = partTable();
+    for (let k = firstReaching(reaches, from); k < parts.length; k += 1) {
+      const { lines } = index.look(parts[k]);
       for (let line = Math.max(0, passing(lines, (start) => start <= from) - 1); line < lines.length; line += 1) {
         const { starts, ends } = matchesOfLine(lines[line]);
         const at = passing(starts, (start) => start < from);
-        if (at < starts.length) {
-          result = { start: starts[at], end: ends[at] };
-          return false;
-        }
+        if (at < starts.length) return { start: starts[at], end: ends[at] };
       }
-      return true;
-    });
-    return result;
+    }
+    return null;
   }
 
   // The last counted match that starts before `position`, or null.
   function countedBefore(position) {
-    const earlier = [];
-    index.eachPart((part) => {
-      if (part.start >= position) return false;
-      earlier.push({ ...part });
-      return true;
-    });
-    for (let k = earlier.length - 1; k >= 0; k -= 1) {
-      const { lines } = index.look(earlier[k]);
+    const { parts, starts: partStarts } = partTable();
+    for (let k = passing(partStarts, (start) => start < position) - 1; k >= 0; k -= 1) {
+      const { lines } = index.look(parts[k]);
       for (let line = passing(lines, (start) => start < position) - 1; line >= 0; line -= 1) {
         const { starts, ends } = matchesOfLine(lines[line]);
         const at = passing(starts, (start) => start < position);

@@ -21,6 +21,8 @@
 //                                  the row-th row in sight, as far as the
 //                                  ends allow
 
+import { rowHolds } from './hit_map.js';
+
 /** @typedef {ReturnType<typeof import('./viewport.js').createViewport>} Viewport */
 
 /**
@@ -33,12 +35,7 @@ export function rowOf(viewport, position) {
   const rows = viewport.sight().rows;
   const fit = Math.min(rows.length, viewport.rows());
   for (let index = 0; index < fit; index += 1) {
-    const row = rows[index];
-    const start = row.line[0] + row.from;
-    const end = row.line[0] + row.to;
-    // The last row of a line holds its line end too.
-    const last = row.to === row.bytes.length;
-    if (position >= start && (position < end || (last && position === end && row.from < row.to))) return index;
+    if (rowHolds(rows[index], position)) return index;
   }
   return -1;
 }

@@ -83,7 +83,15 @@ export function createSearch(store, settings) {
   const given = settings || {};
   const budgets = given.budgets || FIND_BUDGETS;
   const index = createMatchIndex(store, { clock: given.clock });
-  const lookup = createMatchLookup(store, index);
+  // The slices of counting asked for: the counts can have changed only
+  // after one, or with what the store did (the lookup's table).
+  let slices = 0;
+  const lookup = createMatchLookup(store, index, () => slices);
+  /** @param {number} budget */
+  const countFor = (budget) => {
+    slices += 1;
+    return index.work(budget);
+  };
   let text = '';
   /** @type {SearchOptions} */
   let options = searchOptions({});
@@ -91,13 +99,13 @@ export function createSearch(store, settings) {
   function setText(newText) {
     text = String(newText);
     index.setPattern(compilePattern(text, options));
-    index.work(budgets.firstCountMs);
+    countFor(budgets.firstCountMs);
   }
 
   function setOptions(newOptions) {
     options = searchOptions(newOptions);
     index.setPattern(compilePattern(text, options));
-    index.work(budgets.firstCountMs);
+    countFor(budgets.firstCountMs);
   }
 
   // A question of what is counted: asked after taking in what the store did.
@@ -120,9 +128,9 @@ export function createSearch(store, settings) {
     keptStart: () => store.keptStart(),
     /** @returns {FindBudgets} */
     budgets: () => budgets,
-    update: () => index.work(budgets.updateMs),
+    update: () => countFor(budgets.updateMs),
     /** @param {number} budget */
-    work: (budget) => index.work(budget),
+    work: countFor,
     done: () => index.done(),
     prepare: () => index.prepare(),
     count: synced(lookup.count),

@@ -104,10 +104,13 @@ export function createFindBar({ store, viewport, renderer, page, focusKeys, prog
 
   // Only the lines with a match, while the switch is on and there is
   // something to match. The current match's line stays on its row when
-  // the lines shown change.
-  function applyFilter(kept = currentPlace()) {
+  // the lines shown change: where it is (`kept`, else worked out here) is
+  // asked only then, as that lays the view out.
+  /** @param {{ position: number, row: number } | null} [kept] */
+  function applyFilter(kept) {
     const wanted = filter.checked && search.active();
     if (wanted === filtered) return;
+    if (kept === undefined) kept = currentPlace();
     filtered = wanted;
     viewport.setSource(wanted ? filteredLines : everyLine(store));
     if (kept !== null) putAtRow(viewport, kept.position, kept.row);
@@ -178,7 +181,9 @@ export function createFindBar({ store, viewport, renderer, page, focusKeys, prog
   // Closed, the bar keeps its text and switches for the next opening; the
   // current match's line stays where it is on screen.
   function close() {
-    const kept = currentPlace();
+    // Closed, the bar shows every line: the lines shown change only when
+    // it filtered.
+    const kept = filtered ? currentPlace() : null;
     const match = steps.current();
     closedAt = match !== null ? match.start : null;
     bar.hidden = true;

@@ -17,6 +17,8 @@
 //   help.isOpen()
 //   help.answered()           an answer was handed over: the hint goes
 
+import { isTextField } from './text_field.js';
+
 /**
  * @typedef {object} Help
  * @property {() => void} open
@@ -24,13 +26,6 @@
  * @property {() => boolean} isOpen
  * @property {() => void} answered
  */
-
-/** @param {EventTarget | null} target */
-function inTextField(target) {
-  return target instanceof HTMLTextAreaElement || target instanceof HTMLSelectElement ||
-    (target instanceof HTMLInputElement && !['checkbox', 'radio', 'button'].includes(target.type)) ||
-    (target instanceof HTMLElement && target.isContentEditable);
-}
 
 /**
  * @param {{ panel: HTMLElement, opener: HTMLElement, closer: HTMLElement, hint: HTMLElement,
@@ -72,7 +67,7 @@ export function createHelp({ panel, opener, closer, hint, keys }) {
       if (isOpen()) close();
       else open();
     } else if (event.key === 'Escape' && isOpen()) close();
-    else if (event.key === '?' && !isOpen() && !inTextField(event.target)) open();
+    else if (event.key === '?' && !isOpen() && !isTextField(event.target)) open();
     else mine = false;
     if (!mine) return;
     event.preventDefault();

@@ -21,11 +21,7 @@
 //   keyboard.showLine()         the line being typed changed: the input shows it
 //   focusInput(keys)            input_field.js's, for the page's wiring
 export { focusInput } from './input_field.js';
-
-function isTextField(element) {
-  return element instanceof HTMLTextAreaElement ||
-    (element instanceof HTMLInputElement && ['text', 'search'].includes(element.type));
-}
+import { isTextField } from './text_field.js';
 
 function plainKey(event) {
   return !event.isComposing && !event.altKey && !event.metaKey;
@@ -122,7 +118,10 @@ export function createKeyboard(parts) {
     return true;
   }
 
+  // A key a listener before these took (its default prevented: Ctrl-P,
+  // save_print.js) is not the console's.
   function onKey(event) {
+    if (event.defaultPrevented) return;
     if ((event.target === keys && leaveKey(event)) || !plainKey(event) || viewKey(event) ||
       pageKey(event)) return;
     if (!runner.alive()) return;
@@ -186,7 +185,7 @@ export function createKeyboard(parts) {
   // theirs, and the focus stays there (on "Neu starten" once the program
   // has ended, so that Enter starts it again).
   document.addEventListener('keydown', (event) => {
-    if (event.target === keys || isTextField(event.target)) return;
+    if (event.defaultPrevented || event.target === keys || isTextField(event.target)) return;
     if (event.target instanceof HTMLButtonElement || event.target instanceof HTMLInputElement) {
       if (!viewKey(event)) pageKey(event);
       return;

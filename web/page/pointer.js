@@ -3,8 +3,10 @@
 // characters, or by words or lines after a double or triple click
 // (Shift-click extends the selection), and scroll on past the view's edge
 // (drag_selection.js); while the button is down the view holds still, so
-// that text streaming out stays where it was pressed; the wheel moves by
-// rows. A right click on a
+// that text streaming out stays where it was pressed, and after a click
+// that selected nothing it holds still a double click's time more (or
+// until a key), so that a second click lands on the text the first
+// pressed; the wheel moves by rows. A right click on a
 // selection is the input field's (input_field.js), a finger's drags and
 // long presses are touch.js's.
 //
@@ -15,6 +17,9 @@ import { pageClock } from './page_clock.js';
 
 /** @type {import('../console/drag_selection.js').DragUnit[]} */
 const UNIT_OF_CLICKS = ['character', 'character', 'word', 'line'];
+// How long after a click a second one makes it a double click, as most
+// systems have it.
+const DOUBLE_CLICK_MS = 500;
 
 export function createPointer(parts) {
   const { box, store, selection, viewport, renderer, focusKeys } = parts;
@@ -38,6 +43,37 @@ export function createPointer(parts) {
       moved && pointer.y >= lastRow ? 1 : 0;
   }
 
+  // The release of a click that selected nothing, put off until a second
+  // click could no longer follow (a timer), or null.
+  let releaseLater = null;
+
+  function releaseNow() {
+    if (releaseLater === null) return;
+    clearTimeout(releaseLater);
+    releaseLater = null;
+    viewport.release(false);
+  }
+
+  function release(selected) {
+    releaseNow();
+    if (selected || moved) viewport.release(selected);
+    else releaseLater = setTimeout(releaseNow, DOUBLE_CLICK_MS);
+  }
+
+  // A key ends the wait at once: what it does to the view (typing brings
+  // it to the end) is not held back.
+  document.addEventListener('keydown', releaseNow, true);
+
+  // A press within a double click's time of a click: the view is still
+  // pressed from that one.
+  function press() {
+    if (releaseLater === null) viewport.press();
+    else {
+      clearTimeout(releaseLater);
+      releaseLater = null;
+    }
+  }
+
   const drag = createDragSelection({
     store, selection, clock: pageClock,
     view: {
@@ -45,13 +81,14 @@ export function createPointer(parts) {
       scroll: (rows) => { viewport.moveRows(rows); renderer.draw(); },
       positionNow: () => renderer.positionAt(pointer.x, pointer.y),
       draw: renderer.draw,
-      press: viewport.press,
-      release: viewport.release,
+      press,
+      release,
     },
   });
 
   function forget() {
     drag.stop();
+    releaseNow();
     anchor = [0, 0];
     selection.set(0, 0);
   }

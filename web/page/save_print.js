@@ -138,11 +138,13 @@ export function createSavePrint({ store, viewport, box, selection, focusKeys, pa
 
   page.button.addEventListener('click', () => showChoice(page.choice.hidden, page.button));
   // Ctrl-P, wherever the focus is, opens the choice in place of the
-  // browser's own print (and of the control character it would type).
+  // browser's own print (and of the control character it would type: the
+  // keys take no key whose default was prevented). The page's other
+  // listeners still hear it, so that the input field lent to a right
+  // click's menu is taken back (input_field.js).
   window.addEventListener('keydown', (event) => {
     if (!event.ctrlKey || event.altKey || event.metaKey || event.shiftKey || event.key.toLowerCase() !== 'p') return;
     event.preventDefault();
-    event.stopPropagation();
     showChoice(true, document.activeElement);
   }, true);
   /** @type {[HTMLElement, 'sight' | 'selection' | 'whole'][]} */
