@@ -24,7 +24,7 @@ The options are every page test's (conftest.py).
 import pytest
 
 import page_objects as po
-from page import LONG_LISTING, Keys
+from page import LISTING, LONG_LISTING, Keys
 from page_objects import geometry, rows as shown_rows
 
 # The engines whose scroll bar, as the tests run them, takes no room.
@@ -308,15 +308,14 @@ def check_typed_line_by_finger(fresh):
         f"the finger's drag: the bar at step {bar_step(browser, row)[0]}, not {before + index}"
 
 
-def check_edge_scroll_draws_once_a_tick(fresh):
+def check_edge_scroll_draws_once_a_tick(at_listing):
     """A drag held on the last row scrolls on by a row each tick, and
     draws once a tick, its rows and the selection that followed together:
     no tick changes the rows twice."""
-    browser = fresh
+    browser = at_listing(LISTING)
     geo = geometry(browser)
-    before, line_rows = typed_line_screen(browser)
-    po.js(browser, "page.screen.scrollTop = arguments[0]", (before + len(line_rows) // 2) * geo["row"])
-    browser.wait_for(lambda: shown_rows(browser)[0] == line_rows[len(line_rows) // 2], 10, "the middle row at the top")
+    browser.press((Keys.CONTROL, Keys.HOME))
+    browser.next_frame()
     # Each turn's changes of the rows: one list of records a turn.
     po.js(browser, """window.rowChanges = [];
         new MutationObserver((records) => rowChanges.push(records.length)).observe(page.rows, {childList: true});""")
