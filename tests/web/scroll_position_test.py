@@ -281,6 +281,18 @@ def check_typed_line_scrolls_by_rows(fresh):
         wanted = round((part_of_way(browser) * end) - before)
         assert abs(index - wanted) <= per_pixel + 1, \
             f"the thumb at {part_of_way(browser):.3f} of its way shows row {index}, not about {wanted}"
+    elif browser.can("pointer"):
+        # The engine's own bar dragged up by a real mouse, from its thumb
+        # at the bottom: the row at its place.
+        x, bottom = geo["right"] - bar_width(browser) / 2, geo["bottom"]
+        actions = browser.pointer(int(x), int(bottom - 10)).click_and_hold()
+        actions.w3c_actions.pointer_action.move_to_location(int(x), int(bottom - 10 - geo["height"] / 2))
+        actions.release().perform()
+        browser.wait_for(lambda: bar_step(browser, row)[0] < end - rows, 10, "the engine's bar dragged up")
+        browser.next_frame()
+        step = bar_step(browser, row)[0]
+        assert shown_rows(browser)[0] == line_rows[step - before], \
+            f"the bar dragged to step {step}: shown {shown_rows(browser)[0][:24]!r}, not row {step - before}"
 
     browser.press("5")
     browser.wait_for(lambda: shown_rows(browser)[rows - 1].rstrip().endswith("5"), 10, "the typed 5 in sight")
