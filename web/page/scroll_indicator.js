@@ -35,29 +35,29 @@ export function createScrollIndicator(parts) {
   let sight = null;
   // The box as last measured: whether the engine's bar is an overlay (it
   // takes none of the box's width), and the track's place and height.
-  let frame = null;
+  let measured = null;
   let shownHeight = -1;   // the thumb's height as last set
   let grab = -1;          // while dragged: the pointer's place below the thumb's top
   let grabbedBy = -1;     // the pointer that drags it
 
   function measure() {
     const area = box.getBoundingClientRect();
-    frame = {
+    measured = {
       overlay: box.offsetWidth - box.clientWidth < 4,
       top: area.top + box.clientTop,
       left: area.left + box.clientLeft + box.clientWidth,   // its right edge (page.css)
       height: box.clientHeight,
     };
-    track.style.top = `${frame.top}px`;
-    track.style.left = `${frame.left}px`;
-    track.style.height = `${frame.height}px`;
+    track.style.top = `${measured.top}px`;
+    track.style.left = `${measured.left}px`;
+    track.style.height = `${measured.height}px`;
   }
 
   /** @param {import('../console/scroll_thumb.js').ThumbSight} drawn */
   function placed(drawn) {
     sight = drawn;
-    if (!frame) measure();
-    const shown = frame.overlay ? thumbOf(drawn, frame.height) : null;
+    if (!measured) measure();
+    const shown = measured.overlay ? thumbOf(drawn, measured.height) : null;
     if (!shown) {
       if (!track.hidden) track.hidden = true;
       return;
@@ -73,15 +73,15 @@ export function createScrollIndicator(parts) {
   // Resized (the window, the bars, a classic bar that came or went): read
   // afresh, and the thumb put again for what was drawn last.
   new ResizeObserver(() => {
-    frame = null;
+    measured = null;
     if (sight) placed(sight);
   }).observe(box);
 
   // The view moved to the thumb's place asks for its own draw.
   /** @param {PointerEvent} event */
   function moveTo(event) {
-    if (!sight || !frame) return;
-    const step = stepAtThumb(event.clientY - frame.top - grab, sight, frame.height);
+    if (!sight || !measured) return;
+    const step = stepAtThumb(event.clientY - measured.top - grab, sight, measured.height);
     if (step < 0) viewport.toEnd();
     else viewport.toStep(step);
   }
