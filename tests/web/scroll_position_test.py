@@ -323,7 +323,8 @@ def check_typed_line_by_finger(fresh):
 def check_edge_scroll_draws_once_a_tick(at_listing):
     """A drag held on the last row scrolls on by a row each tick, and
     draws once a tick, its rows and the selection that followed together:
-    no tick changes the rows twice."""
+    no tick changes the rows twice; nor one of a finger's drag past the
+    bottom edge."""
     browser = at_listing(LISTING)
     geo = geometry(browser)
     browser.press((Keys.CONTROL, Keys.HOME))
@@ -348,6 +349,17 @@ def check_edge_scroll_draws_once_a_tick(at_listing):
     changes = po.js(browser, "return rowChanges")
     assert len(changes) >= 4, f"the edge scroll drew {len(changes)} times in 0.6 s"
     assert max(changes) == 1, f"a tick changed the rows {max(changes)} times: {changes[:20]}"
+
+    if browser.can("touch_gestures"):
+        # A finger's long press, then a drag on past the bottom edge.
+        browser.press((Keys.CONTROL, Keys.HOME))
+        top = shown_rows(browser)[0]
+        po.js(browser, "rowChanges.length = 0")
+        y = geo["top"] + 5 * geo["row"]
+        browser.touch_drag(x, y, 0, geo["bottom"] + 100 - y, 1.0, 0.8)
+        changes = po.js(browser, "return rowChanges")
+        assert shown_rows(browser)[0] != top, "the finger past the bottom edge: no scroll"
+        assert max(changes) == 1, f"a finger's tick changed the rows {max(changes)} times: {changes[:40]}"
 
 
 def check_thumb_reads_layout_on_resize_only(fresh):
