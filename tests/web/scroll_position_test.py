@@ -277,7 +277,7 @@ def check_typed_line_scrolls_by_rows(fresh):
         drag_thumb(browser, -way / 4)
         per_pixel = end / way
         browser.wait_for(lambda: shown_rows(browser)[0] in line_rows, 10, "the thumb dragged: a row of the typed line")
-        index = line_rows.index(shown_rows(browser)[0], max(0, middle - rows - int(way / 2 * per_pixel)))
+        index = line_rows.index(shown_rows(browser)[0])   # each row's numbers are its own
         wanted = round((part_of_way(browser) * end) - before)
         assert abs(index - wanted) <= per_pixel + 1, \
             f"the thumb at {part_of_way(browser):.3f} of its way shows row {index}, not about {wanted}"
@@ -296,7 +296,9 @@ def check_typed_line_scrolls_by_rows(fresh):
 
     browser.press("5")
     browser.wait_for(lambda: shown_rows(browser)[rows - 1].rstrip().endswith("5"), 10, "the typed 5 in sight")
-    assert bar_step(browser, row) == (end, end), f"after typing: the bar at {bar_step(browser, row)}, not at its bottom"
+    # (The 5 may have begun a row of its own.)
+    at, bottom = bar_step(browser, row)
+    assert at == bottom and bottom in (end, end + 1), f"after typing: the bar at {at} of {bottom}, not at the end's step"
 
 
 @pytest.mark.needs("touch_gestures")
@@ -351,11 +353,15 @@ def check_edge_scroll_draws_once_a_tick(at_listing):
     assert max(changes) == 1, f"a tick changed the rows {max(changes)} times: {changes[:20]}"
 
     if browser.can("touch_gestures"):
-        # A finger's long press, then a drag on past the bottom edge.
+        # A finger's long press on the last row but one, then a drag on
+        # past the bottom edge, beyond it for most of its second. (The
+        # mouse's selection let go first: a finger put down on its marked
+        # text loses its moves once the rows are drawn anew.)
+        po.clean_screen(browser)
         browser.press((Keys.CONTROL, Keys.HOME))
         top = shown_rows(browser)[0]
         po.js(browser, "rowChanges.length = 0")
-        y = geo["top"] + 5 * geo["row"]
+        y = geo["top"] + (geo["rows"] - 1.5) * geo["row"]
         browser.touch_drag(x, y, 0, geo["bottom"] + 100 - y, 1.0, 0.8)
         changes = po.js(browser, "return rowChanges")
         assert shown_rows(browser)[0] != top, "the finger past the bottom edge: no scroll"
