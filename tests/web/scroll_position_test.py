@@ -15,7 +15,9 @@ Firefox started with overlay scroll bars (GTK's) must show the thumb too.
 A typed line of 1 MiB scrolls as output does: the scroll bar (the
 engine's and the page's thumb) has a place for each of its rows, and the
 bar, PageUp, the wheel and a finger reach any of them; typing brings
-the cursor's row back. The drag's edge scroll draws once a tick.
+the cursor's row back. The drag's edge scroll draws once a tick, the
+mouse's and the finger's; the thumb reads the console's layout when it
+is resized, not at every draw.
 
     python3 -m pytest scroll_position_test.py --engine ENGINE --page PAGE --program PROGRAM
 
