@@ -4,7 +4,8 @@ iproute2; `npm ci` in tests/web), found on PATH or at $FIREFOX and
 $NODE. Firefox runs with no network but its own loopback (unshare -n).
 
 Beyond what every engine does it downloads, tells its console's errors
-and runs a script before the page's own."""
+runs a script before the page's own, and starts with overlay scroll bars
+if asked."""
 import json
 import os
 import select
@@ -15,19 +16,28 @@ from selenium.webdriver.common.keys import Keys
 
 from browser_processes import find_tool, stop_group
 
-CAPABILITIES = frozenset({"downloads", "console_log", "script_before_load"})
+CAPABILITIES = frozenset({"downloads", "console_log", "script_before_load", "overlay_scrollbars"})
+
+# Scroll bars that are overlays taking no room: GTK's, and the look that
+# headless Firefox takes the same from. Put in the profile's prefs.js,
+# which Firefox reads before the user.js that puppeteer writes.
+OVERLAY_SCROLLBARS = ('user_pref("widget.gtk.overlay-scrollbars.enabled", true);\n'
+                      'user_pref("ui.useOverlayScrollbars", 1);\n')
 
 # How long any one command may take.
 COMMAND_SECONDS = 90
 START_SECONDS = 60
 
 
-def start(profile, downloads, width, height, before_load):
+def start(profile, downloads, width, height, before_load, overlay_scrollbars=False):
     firefox = os.path.realpath(find_tool("FIREFOX", ["firefox-esr", "firefox"]))
     node = find_tool("NODE", ["nodejs", "node"])
     bridge = os.path.join(os.path.dirname(os.path.abspath(__file__)), "page_firefox.js")
     own_profile = os.path.join(profile, "profile")
     os.mkdir(own_profile)
+    if overlay_scrollbars:
+        with open(os.path.join(own_profile, "prefs.js"), "w") as f:
+            f.write(OVERLAY_SCROLLBARS)
     log = os.path.join(profile, "firefox.log")
     # No network but the loopback, on which puppeteer speaks to Firefox.
     command = ["unshare", "--net", "--", "sh", "-c", 'ip link set lo up && exec "$@"', "sh",

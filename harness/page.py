@@ -45,6 +45,7 @@ CAPABILITIES = {
     "downloads": "a save lands in Browser.downloads",
     "console_log": "the errors on the browser's console (console_errors)",
     "script_before_load": "a script of the test's own that runs before the page's (before_load)",
+    "overlay_scrollbars": "started with scroll bars that are overlays taking no room (overlay_scrollbars)",
 }
 
 # Listings as typed at the program's five prompts.
@@ -87,20 +88,26 @@ def page_requests(made, page_url):
 
 class Browser:
     """A browser with the page open, in a profile of its own that is removed
-    again; downloads land in `downloads` (where the engine can download)."""
+    again; downloads land in `downloads` (where the engine can download).
+    With overlay_scrollbars the engine draws its scroll bars as overlays
+    that take no room, as on most desktops and phones."""
 
-    def __init__(self, page_path, width=1000, height=700, engine=None, before_load=None):
+    def __init__(self, page_path, width=1000, height=700, engine=None, before_load=None,
+                 overlay_scrollbars=False):
         self.engine = engine or os.environ.get("TIMERRECHNER_ENGINE") or "chromium"
         self._backend = backend(self.engine)
         if before_load and not self.can("script_before_load"):
             raise SystemExit(f"{self.engine}: no script before the page loads (use page_variant)")
+        if overlay_scrollbars and not self.can("overlay_scrollbars"):
+            raise SystemExit(f"{self.engine}: no overlay scroll bars to start with")
         self.profile = tempfile.mkdtemp(prefix=f"timerrechner-{self.engine}-")
         self.downloads = os.path.join(self.profile, "downloads")
         os.mkdir(self.downloads)
         self.url = "file://" + os.path.abspath(page_path)
         self._state = None
         try:
-            self._state = self._backend.start(self.profile, self.downloads, width, height, before_load)
+            own = {"overlay_scrollbars": True} if overlay_scrollbars else {}
+            self._state = self._backend.start(self.profile, self.downloads, width, height, before_load, **own)
             self.open()
         except BaseException:
             self.close()

@@ -124,11 +124,12 @@ test('the edge scroll runs every 50 ms while the drag is on, and the selection f
   let beyond = 0;
   let under = 14;
   let drawnWith = null;   // the selection the view was last drawn with
+  let draws = 0;
   const { drag, clock, selected } = dragOn(store, {
     beyond: () => beyond,
     scroll: (rows) => { scrolled.push(rows); under += 5 * rows; },
     positionNow: () => under,
-    draw: () => { drawnWith = [...selected.range]; },
+    draw: () => { drawnWith = [...selected.range]; draws += 1; },
   });
   assert.equal(EDGE_MS, 50);
   drag.start([10, 14], 'character');
@@ -144,6 +145,7 @@ test('the edge scroll runs every 50 ms while the drag is on, and the selection f
   assert.deepEqual(drawnWith, [10, 24], 'drawn with the selection that followed');
   clock.advance(100);
   assert.deepEqual(scrolled, [2, 2, 2]);
+  assert.equal(draws, 3, 'drawn once a tick');
   beyond = -25;
   clock.advance(50);
   assert.deepEqual(scrolled, [2, 2, 2, -1]);

@@ -79,8 +79,8 @@ def test_equal_bytes_agree(data):
 # What each engine's backend must claim: a check needing one of these runs
 # in that engine, and is skipped only in the others.
 CLAIMED = {
-    "chromium": set(page.CAPABILITIES),
-    "firefox": {"downloads", "console_log", "script_before_load"},
+    "chromium": set(page.CAPABILITIES) - {"overlay_scrollbars"},
+    "firefox": {"downloads", "console_log", "script_before_load", "overlay_scrollbars"},
     "webkit": set(),
 }
 

@@ -30,7 +30,7 @@ function space(lines) {
   const made = createScrollSpace({
     toEnd: () => moves.push('end'),
     moveRows: (count) => moves.push('rows ' + count),
-    toLine: (index) => moves.push('line ' + index),
+    toStep: (step) => moves.push('line ' + step),
   });
   made.setRowHeight(ROW);
   const box = scrollBox();

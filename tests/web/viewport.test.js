@@ -267,7 +267,7 @@ test('back to the end by paging, rows or the bar, the view follows the output ag
     ['PageUp, PageDown', (v) => { v.page(-1); v.page(1); }],
     ['PageUp twice, PageDown twice', (v) => { v.page(-2); v.page(1); v.page(1); }],
     ['a row up and down', (v) => { v.moveRows(-1); v.moveRows(1); }],
-    ['Ctrl-Home, the bar at the last line', (v) => { v.toStart(); v.toLine(v.sight().endIndex); }],
+    ['Ctrl-Home, the bar at the last line', (v) => { v.toStart(); v.toStep(v.sight().endStep); }],
   ];
   for (const rows of [1, 2, 5]) {
     for (const [what, move] of moves) {
@@ -343,4 +343,60 @@ test('a long line is laid out afresh once its bytes, the typed line or the width
   assert.deepEqual(lastRows(), ['bbb', 'xy'], 'the typed line changed');
   viewport.setGeometry(2500, 2);
   assert.deepEqual(drawn(viewport).rows.map((row) => row.to - row.from), [2500, 2], 'wider');
+});
+
+test("the bar's way: a step a line, and a step a row of the line being typed, each reached", { timeout: 30000 }, () => {
+  // Three lines, then the prompt and a typed line of 94 characters: ten
+  // full rows of 10 columns, and the cursor's row after them.
+  const typed = encoder.encode('x'.repeat(94));
+  const { viewport } = screen('a\nb\nc\nTakt? ', 10, 3, typed);
+  const top = () => { const sight = drawn(viewport); return [rowTexts(sight)[0], sight.topStep, sight.endStep]; };
+  /** @type {[string, (v: Viewport) => void, [string, number, number], boolean][]} */
+  const cases = [
+    // what, the move, [the top row, its step, the end's step], following
+    ['the end', (v) => v.toEnd(), ['xxxxxxxxxx', 11, 11], true],
+    ['step 0', (v) => v.toStep(0), ['a', 0, 11], false],
+    ['before the first', (v) => v.toStep(-5), ['a', 0, 11], false],
+    ["the typed line's first row", (v) => v.toStep(3), ['Takt? xxxx', 3, 11], false],
+    ['its fifth row', (v) => v.toStep(7), ['xxxxxxxxxx', 7, 11], false],
+    ['a row short of the end', (v) => v.toStep(10), ['xxxxxxxxxx', 10, 11], false],
+    ["the end's step: the end, followed", (v) => v.toStep(11), ['xxxxxxxxxx', 11, 11], true],
+    ['past the end', (v) => v.toStep(500), ['xxxxxxxxxx', 11, 11], true],
+    ['a row up from the end', (v) => v.moveRows(-1), ['xxxxxxxxxx', 10, 11], false],
+    ['PageUp', (v) => v.page(-1), ['xxxxxxxxxx', 8, 11], false],
+    ['from the start, four rows on', (v) => { v.toStart(); v.moveRows(4); }, ['xxxxxxxxxx', 4, 11], false],
+  ];
+  for (const [what, move, expected, following] of cases) {
+    move(viewport);
+    assert.deepEqual(top(), expected, what);
+    assert.equal(viewport.following(), following, `${what}: following`);
+  }
+  // Every step there and back, and the rows it shows: the typed line's own.
+  for (let step = 0; step < 11; step += 1) {
+    viewport.toStep(step);
+    const sight = drawn(viewport);
+    assert.equal(sight.topStep, step, `step ${step}`);
+    assert.equal(sight.rows[0].from, step < 3 ? 0 : (step - 3) * 10, `step ${step}: its row`);
+  }
+  // The same line as output, not typed: one step, as every line.
+  const output = screen('a\nb\nc\nTakt? ' + 'x'.repeat(94), 10, 3).viewport;
+  const sight = drawn(output);
+  assert.deepEqual([sight.topStep, sight.endStep, rowTexts(sight)[0]], [3, 3, 'xxxxxxxxxx']);
+});
+
+test('a typed line of 1 MiB: every row of it a step of the bar, its first and its middle reached', { timeout: 30000 }, () => {
+  const length = 1 << 20;
+  const typed = encoder.encode('7'.repeat(length));
+  const { viewport } = screen('Takt? ', 80, 30, typed);
+  const rows = Math.ceil((length + 6) / 80);   // 13,108, the last one a part
+  const end = drawn(viewport).endStep;
+  assert.equal(end, rows - 30);
+  // Row k of the line starts at its byte 80 k (the prompt's bytes included).
+  for (const step of [0, 1, Math.floor(rows / 2), end - 1]) {
+    viewport.toStep(step);
+    const sight = drawn(viewport);
+    assert.deepEqual([sight.topStep, sight.rows[0].from, viewport.following()], [step, step * 80, false], `step ${step}`);
+  }
+  viewport.toStep(end);
+  assert.equal(viewport.following(), true, "the end's step");
 });

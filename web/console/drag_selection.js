@@ -23,10 +23,13 @@
 //            setInterval and clearInterval; a test's own clock)
 //     selection: { set(start, end), any() -> whether anything is selected }
 //     view:  { beyond() -> px past the edge now (as edgeRows takes it),
-//              scroll(rows) moves the view and draws it,
+//              scroll(rows) moves the view and takes its rows in sight
+//              for positionNow, drawing nothing,
 //              positionNow() -> the byte under the pointer now,
 //              draw() draws the view now, its rows with their marks,
 //              press(), release(selected): viewport.js's }
+//   Each tick of the edge scroll moves the view, selects to what is then
+//   under the pointer and draws once.
 //   drag.start(anchor, unit)   a drag from `anchor` ([start, end)) by
 //                              `unit`; the view is pressed, and the edge
 //                              scroll runs until stop()
@@ -111,8 +114,7 @@ export function createDragSelection({ store, selection, clock, view }) {
     if (rows === 0) return;
     view.scroll(rows);
     to(view.positionNow());
-    // The rows just drawn with the selection as it was: drawn again, so
-    // that rows and marks never disagree between two frames.
+    // Drawn once, the rows moved and the selection that followed together.
     view.draw();
   }
 

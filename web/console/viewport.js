@@ -14,6 +14,12 @@
 // Lines wrap at its width as a terminal wraps them (row_layout.js), and it
 // moves by rows, PageUp and PageDown by the rows in sight less one.
 //
+// The scroll bar's way (scroll_space.js, scroll_thumb.js) is counted in
+// steps: a step for each line, and for the line being typed a step for
+// each of its rows, so that the bar moves through a long typed line row
+// by row, as through the output, and reaches each of its rows. Step s is
+// line s up to the line being typed, and row s - t of that line t.
+//
 // A line source (LineSource below): lineCount(), lineAt(index) ([start,
 // end) of a line, its line end excluded), indexOf(position) (the line that
 // holds a byte, or the last one that starts before it, 0 when none does),
@@ -37,7 +43,10 @@
 //   viewport.page(n)           n screens less a row
 //   viewport.toStart()         to the first kept line
 //   viewport.toEnd()           to the end, following the output from there
-//   viewport.toLine(index)     to the line of the source (the scroll bar)
+//   viewport.toStep(step)      to the step of the bar's way (above): the
+//                              start of its line, or its row of the line
+//                              being typed; the end, followed, from the
+//                              end's step on
 //   viewport.showPosition(position)
 //                              the byte in sight, about the middle
 //   viewport.settle()          takes in what came and went since: the top
@@ -47,13 +56,14 @@
 //                              row that holds it
 //   viewport.sight()           the rows to draw from where it stands, as
 //                              settled last (it moves nothing):
-//                              { rows, topIndex, endIndex }: rows { line,
-//                              bytes, from, to, typed, omitted } (one more
-//                              than fit; omitted: the lines a mark row
-//                              stands for, else 0,
-//                              when there are), the line index of the
-//                              first, and that of the first row once the
-//                              view is at the end
+//                              { rows, topIndex, endIndex, topStep,
+//                              endStep }: rows { line, bytes, from, to,
+//                              typed, omitted } (one more than fit;
+//                              omitted: the lines a mark row stands for,
+//                              else 0, when there are), the line index of
+//                              the first, and that of the first row once
+//                              the view is at the end, and the steps of
+//                              the bar's way of the two
 //   viewport.cursorPosition(offset)
 //                              the place of the byte `offset` into the
 //                              line being typed as shown (the cursor's),
@@ -202,11 +212,31 @@ export function createViewport(parts) {
     return lineOf(Math.min(count - 1, source.indexOf(at)));
   }
 
-  // The row of a line that holds `position`.
+  // The row of a line that holds `position`: the last that starts at or
+  // before it (a long typed line has many).
   function rowIndex(line, position) {
-    let index = 0;
-    while (index + 1 < line.starts.length && line.range[0] + line.starts[index + 1] <= position) index += 1;
-    return index;
+    const starts = line.starts;
+    const offset = position - line.range[0];
+    let low = 0;
+    let high = starts.length - 1;
+    while (low < high) {
+      const middle = (low + high + 1) >> 1;
+      if (starts[middle] <= offset) low = middle;
+      else high = middle - 1;
+    }
+    return low;
+  }
+
+  // The index of the line being typed in the source, or -1 where it shows
+  // none.
+  function typedIndex() {
+    const last = source.lineCount() - 1;
+    return last >= 0 && typedPart(source.lineAt(last)) !== null ? last : -1;
+  }
+
+  // The step of the bar's way of row `row` of a line.
+  function stepOf(line, row, typed) {
+    return line.index === typed ? line.index + row : line.index;
   }
 
   // Where the viewport stands when its last row is the last row of the screen.
@@ -301,18 +331,22 @@ export function createViewport(parts) {
     changed();
   }
 
-  function toLine(index) {
+  function toStep(step) {
     const count = source.lineCount();
     if (count === 0) return;
     dropped = false;
     resumes = false;
     stays = false;
-    const end = lineHolding(endTop());
-    if (index >= end.index) following = true;
+    const typed = typedIndex();
+    const endAt = endTop();
+    const end = lineHolding(endAt);
+    if (step >= stepOf(end, rowIndex(end, endAt), typed)) following = true;
     else {
       following = false;
-      const line = lineOf(Math.max(0, Math.min(count - 1, index)));
-      top = line.range[0] + Math.min(0, line.starts[0]);
+      const index = Math.max(0, Math.min(count - 1, typed >= 0 ? Math.min(step, typed) : step));
+      const line = lineOf(index);
+      top = line.range[0] + (index === typed ? line.starts[Math.max(0, Math.min(step - typed, line.starts.length - 1))] :
+        Math.min(0, line.starts[0]));
     }
     changed();
   }
@@ -351,11 +385,14 @@ export function createViewport(parts) {
 
   function sight() {
     const shown = [];
+    const typed = typedIndex();
     let topIndex = 0;
+    let topStep = 0;
     let line = lineHolding(top);
     if (line) {
       let row = rowIndex(line, top);
       topIndex = line.index;
+      topStep = stepOf(line, row, typed);
       while (shown.length < rows + 1) {
         const from = line.starts[row];
         const to = row + 1 < line.starts.length ? line.starts[row + 1] : line.bytes.length;
@@ -373,8 +410,12 @@ export function createViewport(parts) {
         }
       }
     }
-    const endLine = lineHolding(endTop());
-    return { rows: shown, topIndex, endIndex: endLine ? endLine.index : 0 };
+    const endAt = endTop();
+    const endLine = lineHolding(endAt);
+    return {
+      rows: shown, topIndex, endIndex: endLine ? endLine.index : 0,
+      topStep, endStep: endLine ? stepOf(endLine, rowIndex(endLine, endAt), typed) : 0,
+    };
   }
 
   return Object.freeze({
@@ -391,7 +432,7 @@ export function createViewport(parts) {
     page: (count) => moveRows(count * Math.max(1, rows - 1)),
     toStart,
     toEnd,
-    toLine,
+    toStep,
     showPosition,
     settle,
     sight,

@@ -49,7 +49,6 @@ const editing = createForward('the line being typed');
 const viewMoved = createForward('the view moved');
 const selectionChanged = createForward('the selection changed');
 const drawn = createForward('the screen drawn');
-const drawAsked = createForward('a draw asked');
 /** @type {import('./forward.js').Forward<string>} */
 const programState = createForward("the program's state");
 /** @type {import('./forward.js').Forward<number>} */
@@ -74,7 +73,7 @@ const viewport = createViewport({
 });
 const selection = createSelection(store, selectionChanged.call);
 const scrollIndicator = createScrollIndicator({
-  box, track: element('scroll-track'), thumb: element('scroll-thumb'), viewport, requestDraw: drawAsked.call,
+  box, track: element('scroll-track'), thumb: element('scroll-thumb'), viewport,
 });
 const renderer = createRenderer({
   box, spacer: element('spacer'), rows: element('rows'), store, viewport, selection,
@@ -152,7 +151,6 @@ const saver = createSavePrint({ store, viewport, box, selection, focusKeys: () =
 editing.to(() => (runner.alive() ? line.shownBytes() : null));
 viewMoved.to(() => { renderer.requestDraw(); runner.viewMoved(); });
 selectionChanged.to(() => renderer.requestDraw());
-drawAsked.to(() => renderer.requestDraw());
 drawn.to(() => {
   runner.drawn();
   notices.showDropped(store.droppedLines(), viewport.topDropped(), runner.state() === 'held');

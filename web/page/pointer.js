@@ -78,7 +78,7 @@ export function createPointer(parts) {
     store, selection, clock: pageClock,
     view: {
       beyond: beyondEdge,
-      scroll: (rows) => { viewport.moveRows(rows); renderer.draw(); },
+      scroll: (rows) => { viewport.moveRows(rows); renderer.takeSight(); },
       positionNow: () => renderer.positionAt(pointer.x, pointer.y),
       draw: renderer.draw,
       press,

@@ -9,12 +9,16 @@
 //   const renderer = createRenderer({ box, spacer, rows, store, viewport, selection, drawn, cursor, placed });
 //     drawn()                   called after each draw
 //     placed(sight)             called after each draw with what the scroll
-//                               bar stands for: { topIndex, lineCount,
-//                               rows, following } (page/scroll_indicator.js)
+//                               bar stands for: { topStep, endStep, rows,
+//                               following } (page/scroll_indicator.js)
 //     cursor()                  the cursor's place in the line being typed
 //                               as shown (bytes before it; optional: its end)
 //   renderer.requestDraw()      draws at the next frame
 //   renderer.draw()             draws now
+//   renderer.takeSight()        takes the rows in sight where the view
+//                               stands now, for positionAt, drawing
+//                               nothing (the drag's edge scroll: it draws
+//                               once it has selected)
 //   renderer.setMarks(search, current)
 //                               marks the matches of `search`, and the
 //                               match `current` ({ start, end } or null)
@@ -159,15 +163,21 @@ export function createRenderer(parts) {
     rows.replaceChildren(fragment);
   }
 
+  function takeSight() {
+    if (!geometry) measure();
+    viewport.settle();
+    const sight = viewport.sight();
+    shown = sight.rows;
+    return sight;
+  }
+
   function draw() {
     if (!geometry) measure();
     // A scroll whose event has not come yet is taken first, so that the
     // draw does not undo it.
     space.take(box);
     drawPending = false;
-    viewport.settle();
-    const sight = viewport.sight();
-    shown = sight.rows;
+    const sight = takeSight();
     const [selectedStart, selectedEnd] = selection.range();
     const pieces = [];
     let cursorAtEnd = false;
@@ -181,11 +191,12 @@ export function createRenderer(parts) {
     }
     showPieces(pieces, cursorAtEnd);
 
-    // The scroll bar: each line the same part of it.
-    spacer.style.height = space.fit(sight.endIndex) + 'px';
+    // The scroll bar: each step of the view's way (a line, or a row of
+    // the line being typed) the same part of it.
+    spacer.style.height = space.fit(sight.endStep) + 'px';
     const following = viewport.following();
-    space.place(box, following ? sight.endIndex : sight.topIndex, following);
-    if (parts.placed) parts.placed({ topIndex: sight.topIndex, lineCount: sight.endIndex, rows: viewport.rows(), following });
+    space.place(box, following ? sight.endStep : sight.topStep, following);
+    if (parts.placed) parts.placed({ topStep: sight.topStep, endStep: sight.endStep, rows: viewport.rows(), following });
     if (afterDraw) afterDraw();
   }
 
@@ -212,6 +223,7 @@ export function createRenderer(parts) {
   return Object.freeze({
     requestDraw,
     draw,
+    takeSight: () => { takeSight(); },
     setMarks: (search, match) => { marks = search; current = match; requestDraw(); },
     positionAt,
     placeOf,

@@ -7,62 +7,83 @@
 // to move the view as the engine's thumb does. Where the engine's bar
 // takes room of its own (Chromium's classic bar), it shows nothing.
 //
-//   const indicator = createScrollIndicator({ box, track, thumb, viewport, requestDraw });
+// Whether the engine's bar takes room, and where the box is, are read
+// only when the box is resized (a classic bar that comes once the box
+// has more than a screen narrows it too), not at every draw; a draw
+// only moves the thumb.
+//
+//   const indicator = createScrollIndicator({ box, track, thumb, viewport });
 //     box            the console's scrolling box
 //     track, thumb   the thumb's track, laid over the box's right edge, and
 //                    the thumb in it
-//     viewport       console/viewport.js: toLine(index), toEnd()
-//     requestDraw    a draw at the next frame (renderer.js)
+//     viewport       console/viewport.js: toStep(step), toEnd(), each of
+//                    which asks for a draw
 //   indicator.placed(sight)   after a draw: the sight drawn
-//                             ({ topIndex, lineCount, rows, following })
-import { lineAtThumb, thumbOf } from '../console/scroll_thumb.js';
+//                             ({ topStep, endStep, rows, following })
+import { stepAtThumb, thumbOf } from '../console/scroll_thumb.js';
 
 /**
  * @param {object} parts
  * @param {HTMLElement} parts.box
  * @param {HTMLElement} parts.track
  * @param {HTMLElement} parts.thumb
- * @param {{ toLine: (index: number) => void, toEnd: () => void }} parts.viewport
- * @param {() => void} parts.requestDraw
+ * @param {{ toStep: (step: number) => void, toEnd: () => void }} parts.viewport
  */
 export function createScrollIndicator(parts) {
-  const { box, track, thumb, viewport, requestDraw } = parts;
+  const { box, track, thumb, viewport } = parts;
   /** @type {import('../console/scroll_thumb.js').ThumbSight | null} */
   let sight = null;
-  let trackPx = 0;
+  // The box as last measured: whether the engine's bar is an overlay (it
+  // takes none of the box's width), and the track's place and height.
+  let measured = null;
+  let shownHeight = -1;   // the thumb's height as last set
   let grab = -1;          // while dragged: the pointer's place below the thumb's top
   let grabbedBy = -1;     // the pointer that drags it
 
-  // The engine's own bar takes the box's width where it is no overlay.
-  const overlayBar = () => box.offsetWidth - box.clientWidth < 4;
+  function measure() {
+    const area = box.getBoundingClientRect();
+    measured = {
+      overlay: box.offsetWidth - box.clientWidth < 4,
+      top: area.top + box.clientTop,
+      left: area.left + box.clientLeft + box.clientWidth,   // its right edge (page.css)
+      height: box.clientHeight,
+    };
+    track.style.top = `${measured.top}px`;
+    track.style.left = `${measured.left}px`;
+    track.style.height = `${measured.height}px`;
+  }
 
   /** @param {import('../console/scroll_thumb.js').ThumbSight} drawn */
   function placed(drawn) {
     sight = drawn;
-    const shown = overlayBar() ? thumbOf(drawn, box.clientHeight) : null;
+    if (!measured) measure();
+    const shown = measured.overlay ? thumbOf(drawn, measured.height) : null;
     if (!shown) {
       if (!track.hidden) track.hidden = true;
       return;
     }
-    // All read first, then written: one layout a draw.
-    const area = box.getBoundingClientRect();
-    trackPx = box.clientHeight;
-    track.style.top = `${area.top + box.clientTop}px`;
-    track.style.left = `${area.left + box.clientLeft + box.clientWidth}px`;   // its right edge (page.css)
-    track.style.height = `${trackPx}px`;
-    thumb.style.height = `${shown.height}px`;
+    if (shown.height !== shownHeight) {
+      shownHeight = shown.height;
+      thumb.style.height = `${shown.height}px`;
+    }
     thumb.style.transform = `translateY(${shown.top}px)`;
     if (track.hidden) track.hidden = false;
   }
 
+  // Resized (the window, the bars, a classic bar that came or went): read
+  // afresh, and the thumb put again for what was drawn last.
+  new ResizeObserver(() => {
+    measured = null;
+    if (sight) placed(sight);
+  }).observe(box);
+
+  // The view moved to the thumb's place asks for its own draw.
   /** @param {PointerEvent} event */
   function moveTo(event) {
-    if (!sight) return;
-    const top = event.clientY - track.getBoundingClientRect().top - grab;
-    const line = lineAtThumb(top, sight, trackPx);
-    if (line < 0) viewport.toEnd();
-    else viewport.toLine(line);
-    requestDraw();
+    if (!sight || !measured) return;
+    const step = stepAtThumb(event.clientY - measured.top - grab, sight, measured.height);
+    if (step < 0) viewport.toEnd();
+    else viewport.toStep(step);
   }
 
   // The drag is followed on the document, not by a capture of the

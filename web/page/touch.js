@@ -83,7 +83,7 @@ export function createTouch(parts) {
     store, selection, clock: pageClock,
     view: {
       beyond: beyondEdge,
-      scroll: (rows) => { viewport.moveRows(rows); renderer.draw(); },
+      scroll: (rows) => { viewport.moveRows(rows); renderer.takeSight(); },
       positionNow: () => { const { x, y } = fingerPlace(); return renderer.positionAt(x, y); },
       draw: renderer.draw,
       press: viewport.press,
