@@ -63,7 +63,7 @@ for (const [text, options] of cases) {
     };
     // At the end, following, and at places spread over the listing.
     const places = [() => viewport.toEnd()];
-    for (let k = 0; k < DRAWS; k += 1) places.push(() => viewport.toLine(Math.floor(lineCount * k / DRAWS)));
+    for (let k = 0; k < DRAWS; k += 1) places.push(() => viewport.toStep(Math.floor(lineCount * k / DRAWS)));
     let rowsDrawn = 0;
     calls = 0;
     const start = performance.now();
