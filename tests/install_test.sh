@@ -10,12 +10,14 @@
 #   install_test.sh deb DEB SOURCE VERSION TESTS
 #       the package DEB that dpkg-buildpackage made: its fields, exactly
 #       usr/bin/timerrechner (stripped), usr/share/man/man1/timerrechner.1.gz,
-#       the page and its desktop entry and, in usr/share/doc/timerrechner/,
+#       the page and its desktop entry, lintian's overrides and, in
+#       usr/share/doc/timerrechner/,
 #       copyright (debian/copyright, which must hold LICENSE in Debian's
 #       machine-readable format) and changelog.gz (debian/changelog, its
 #       latest entry for VERSION). Every member of the package is owned by
 #       root and has the time of that entry, the .gz files carry no name
-#       and no time.
+#       and no time; desktop-file-validate finds nothing to say of the
+#       desktop entry (under CI, CI=true, it must be installed).
 #
 # Either way the installed manual must be the one in doc/, and the installed
 # program must pass every transcript fixture: the test program TESTS runs
@@ -98,7 +100,8 @@ deb)
     dpkg-deb -c "$deb" | awk '$1 ~ /^-/ { print $NF }' | sort > "$work/listed"
     printf '%s\n' ./usr/bin/timerrechner ./usr/share/applications/timerrechner.desktop \
         ./usr/share/doc/timerrechner/changelog.gz ./usr/share/doc/timerrechner/copyright \
-        ./usr/share/man/man1/timerrechner.1.gz ./usr/share/timerrechner/timerrechner.html > "$work/expected"
+        ./usr/share/lintian/overrides/timerrechner ./usr/share/man/man1/timerrechner.1.gz \
+        ./usr/share/timerrechner/timerrechner.html > "$work/expected"
     diff "$work/expected" "$work/listed" || fail "packaged files differ (< expected, > listed)"
 
     # Owner, time and mode of every member, of the files and of the control
@@ -121,6 +124,14 @@ deb)
     gzip -dc "$work/root/usr/share/man/man1/timerrechner.1.gz" | cmp - "$source/doc/timerrechner.1" ||
         fail "packaged manual differs from doc/timerrechner.1"
     check_page "$work/root" /usr/share/timerrechner/timerrechner.html
+    entry=$work/root/usr/share/applications/timerrechner.desktop
+    if command -v desktop-file-validate > /dev/null; then
+        if ! report=$(desktop-file-validate "$entry" 2>&1) || [ -n "$report" ]; then
+            fail "desktop-file-validate: ${report:-failed}"
+        fi
+    elif [ "${CI:-}" = true ]; then
+        fail "desktop-file-validate is not installed (Debian: desktop-file-utils)"
+    fi
 
     doc=$work/root/usr/share/doc/timerrechner
     gzip -dc "$doc/changelog.gz" > "$work/changelog" || fail "changelog.gz does not decompress"
