@@ -25,7 +25,7 @@ if(TIMERRECHNER_PAGE)
     # The page need not be built yet: it is looked for when installing. The
     # desktop entry names it where it is installed, so it is written then,
     # for the prefix given to the installation (cmake --install --prefix).
-    install(FILES ${TIMERRECHNER_PAGE} DESTINATION ${CMAKE_INSTALL_DATADIR}/timerrechner)
+    install(FILES ${TIMERRECHNER_PAGE} DESTINATION ${CMAKE_INSTALL_DATADIR}/timerrechner RENAME timerrechner.html)
     install(CODE "
         set(TIMERRECHNER_INSTALLED_PAGE \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/timerrechner/timerrechner.html\")
         configure_file(\"${PROJECT_SOURCE_DIR}/packaging/timerrechner.desktop.in\"
