@@ -109,7 +109,6 @@ if [ "$parts" != deb ]; then
     build "$first" 022 UTC "" "$@"
     sleep 2
     build "$second" 002 Pacific/Kiritimati "" "$@"
-    grep -h 'SOURCE_DATE_EPOCH=' "$first.log"
     same "program (timerrechner)" "$first/timerrechner" "$second/timerrechner"
 
     if command -v x86_64-w64-mingw32-g++-win32 > /dev/null || command -v x86_64-w64-mingw32-g++-posix > /dev/null ||
@@ -118,6 +117,7 @@ if [ "$parts" != deb ]; then
         build "$first-windows" 022 UTC "$toolchain" "$@"
         sleep 2
         build "$second-windows" 002 Pacific/Kiritimati "$toolchain" "$@"
+        grep -h 'SOURCE_DATE_EPOCH=' "$first-windows.log"
         same "Windows program (timerrechner.exe)" "$first-windows/timerrechner.exe" "$second-windows/timerrechner.exe"
         zips=("$first-windows"/timerrechner-*-windows-x86_64.zip)
         same "Windows zip (${zips[0]##*/})" "${zips[0]}" "$second-windows/${zips[0]##*/}"
