@@ -1,13 +1,16 @@
-# The packages are reproducible: the same commit gives the same bytes, in
-# any build folder, at any time. Every file time in them is one time,
+# The Windows zip is reproducible: the same commit gives the same bytes, in
+# any build folder, at any time. Every file time in it is one time,
 # SOURCE_DATE_EPOCH: taken from the environment when it is set there,
 # otherwise from the date of the commit checked out in the source tree, and
-# without git or outside a git work tree from the latest entry of the Debian
-# changelog, read by dpkg-parsechangelog. It is fixed when CMake
-# configures; a new commit configures again. cpack reads it back through cmake/cpack_project_config.cmake.
+# without git or outside a git work tree from the latest entry of the
+# changelog (cmake/changelog.cmake), read by dpkg-parsechangelog. It is
+# fixed when CMake configures; a new commit configures again. cpack reads
+# it back through cmake/cpack_project_config.cmake. (The Debian package
+# takes its times from dpkg-buildpackage, which sets SOURCE_DATE_EPOCH from
+# the same changelog.)
 include_guard(GLOBAL)
 
-set(TIMERRECHNER_CHANGELOG ${PROJECT_SOURCE_DIR}/packaging/debian/changelog)
+include(${CMAKE_CURRENT_LIST_DIR}/changelog.cmake)
 
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
     set(TIMERRECHNER_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
@@ -42,7 +45,7 @@ else()
         endif()
     endif()
     # Debian's own reading of a changelog's date, which dpkg-dev brings
-    # along with what the Debian package needs anyway.
+    # along with what building the Debian package needs anyway.
     find_program(TIMERRECHNER_DPKG_PARSECHANGELOG dpkg-parsechangelog)
     if(NOT DEFINED TIMERRECHNER_SOURCE_DATE_EPOCH AND TIMERRECHNER_DPKG_PARSECHANGELOG)
         execute_process(COMMAND ${TIMERRECHNER_DPKG_PARSECHANGELOG} -l ${TIMERRECHNER_CHANGELOG}
@@ -51,15 +54,15 @@ else()
                         OUTPUT_STRIP_TRAILING_WHITESPACE)
         if(status EQUAL 0 AND changelog_time MATCHES "^[0-9]+$")
             set(TIMERRECHNER_SOURCE_DATE_EPOCH ${changelog_time})
-            set(epoch_origin "packaging/debian/changelog")
+            set(epoch_origin "debian/changelog")
         endif()
     endif()
     if(NOT DEFINED TIMERRECHNER_SOURCE_DATE_EPOCH)
         set(TIMERRECHNER_SOURCE_DATE_EPOCH "")
-        set(epoch_origin "nowhere: neither git nor dpkg-parsechangelog; the packages take the time of the build")
+        set(epoch_origin "nowhere: neither git nor dpkg-parsechangelog; the zip takes the time of the build")
     endif()
 endif()
-message(STATUS "File times in the packages: SOURCE_DATE_EPOCH=${TIMERRECHNER_SOURCE_DATE_EPOCH} (from ${epoch_origin})")
+message(STATUS "File times in the zip: SOURCE_DATE_EPOCH=${TIMERRECHNER_SOURCE_DATE_EPOCH} (from ${epoch_origin})")
 
 # Every CPACK_ variable reaches cpack in CPackConfig.cmake.
 set(CPACK_TIMERRECHNER_SOURCE_DATE_EPOCH ${TIMERRECHNER_SOURCE_DATE_EPOCH})
