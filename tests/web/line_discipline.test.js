@@ -294,6 +294,36 @@ test('Ctrl-C and a fresh program drop what a paste has not handed over yet', () 
   }
 });
 
+test('many lines typed at once are handed over, echoed and kept as each typed alone', () => {
+  // Control characters, bytes that are no UTF-8 (a sequence cut by the line
+  // end among them), characters that reorder text, empty and repeated lines.
+  const lines = [[0x61, 0x01, 0x7f], [], [0xff, 0x62], [0xe2, 0x82], [0x63, 0xe2, 0x80, 0xae, 0x64], [0x63, 0xe2, 0x80, 0xae, 0x64],
+    [], [0x00, 0x0d, 0x09], [0xf0, 0x9f, 0x98, 0x80], [0x65], [0x65], [0x66]];
+  const bytes = lines.flatMap((line) => [...line, 10]);
+  for (const cap of [1, 2, 3, 5, 100]) {
+    const all = discipline(null, createLineHistory(cap));
+    all.line.typeBytes(Uint8Array.from([...bytes, 0x67]));
+    const each = discipline(null, createLineHistory(cap));
+    for (const line of lines) {
+      each.line.typeBytes(Uint8Array.from(line));
+      press(each.line, 'Enter');
+    }
+    each.line.typeBytes(Uint8Array.of(0x67));
+    assert.equal(all.echo(), each.echo(), `history of ${cap}: the echo`);
+    assert.deepEqual(Array.from(all.read(4096)), bytes, `history of ${cap}: what the program reads`);
+    assert.equal(all.line.shownLine(), 'g');
+    const recalled = (line) => {
+      const seen = [];
+      for (let k = 0; k <= cap; k += 1) {
+        press(line, 'ArrowUp');
+        seen.push(line.text());
+      }
+      return seen;
+    };
+    assert.deepEqual(recalled(all.line), recalled(each.line), `history of ${cap}: the lines recalled`);
+  }
+});
+
 test('the line being typed as shown: bytes that are no UTF-8 as the decoder shows them', () => {
   const { line, read, echo } = discipline();
   line.typeBytes(Uint8Array.of(0x61, 0xff, 0xe2, 0x82, 0x01, 0x7f, 0xc3, 0xa4));

@@ -190,13 +190,14 @@ export function createLineDiscipline(callbacks) {
   const characterAfter = (at) => (at >= editLength ? at : at + characterLength(editLine, at, editLength));
 
   // Control characters as a terminal echoes them: ^M for a carriage return.
-  // A tab is shown as it is (row_layout.js).
-  function shown(text) {
+  // A tab is shown as it is (row_layout.js), and so is a line end where
+  // `lineEnds` is set.
+  function shown(text, lineEnds = false) {
     let result = '';
     for (const c of text) {
       const code = c.charCodeAt(0);
       if (code === 127) result += '^?';
-      else if (code < 32 && code !== 9) result += '^' + String.fromCharCode(code + 64);
+      else if (code < 32 && code !== 9 && !(lineEnds && code === LINE_END)) result += '^' + String.fromCharCode(code + 64);
       else result += c;
     }
     return result;
@@ -206,32 +207,34 @@ export function createLineDiscipline(callbacks) {
     return byte === 127 || (byte < 32 && byte !== 9);
   }
 
-  // The bytes of `bytes` as shown. Valid UTF-8 is shown byte for byte, a
-  // control character as two; other bytes as the decoder shows them.
-  function shownBytes(bytes) {
+  // The bytes of `bytes` as shown: `bytes` itself where they show as they
+  // are, else a new array. Valid UTF-8 is shown byte for byte, a control
+  // character as two, but for line ends where `lineEnds` is set (the lines
+  // of a paste); other bytes as the decoder shows them, which is line by
+  // line what it shows of all of them at once, a line end being a byte of
+  // its own in every encoding error.
+  function shownForm(bytes, lineEnds) {
+    const kept = lineEnds ? LINE_END : -1;
     let controls = 0;
     let ascii = true;
     for (let at = 0; at < bytes.length; at += 1) {
       const byte = bytes[at];
       if (byte >= 0x80) ascii = false;
-      else if (isControl(byte)) controls += 1;
+      else if (isControl(byte) && byte !== kept) controls += 1;
     }
     if (!ascii) {
       try {
         strictDecoder.decode(bytes);
       } catch {
-        return encoder.encode(shown(decoder.decode(bytes)));
+        return encoder.encode(shown(decoder.decode(bytes), lineEnds));
       }
     }
-    if (controls === 0) {
-      sliced = true;
-      return bytes.slice();
-    }
+    if (controls === 0) return bytes;
     const result = new Uint8Array(bytes.length + controls);
     let to = 0;
     for (let at = 0; at < bytes.length; at += 1) {
       const byte = bytes[at];
-      if (isControl(byte)) {
+      if (isControl(byte) && byte !== kept) {
         result[to] = 94;   // ^
         result[to + 1] = byte ^ 0x40;
         to += 2;
@@ -241,6 +244,13 @@ export function createLineDiscipline(callbacks) {
       }
     }
     return result;
+  }
+
+  function shownBytes(bytes) {
+    const form = shownForm(bytes, false);
+    if (form !== bytes) return form;
+    sliced = true;
+    return bytes.slice();
   }
 
   // The line being typed as shown: the same Uint8Array until it changes.
@@ -337,6 +347,56 @@ export function createLineDiscipline(callbacks) {
     handedOver();
   }
 
+  // Whether the lines [aStart, aEnd) and [bStart, bEnd) of `bytes` are the same.
+  function sameLine(bytes, aStart, aEnd, bStart, bEnd) {
+    if (aEnd - aStart !== bEnd - bStart) return false;
+    for (let k = 0; k < aEnd - aStart; k += 1) if (bytes[aStart + k] !== bytes[bStart + k]) return false;
+    return true;
+  }
+
+  // The lines of `block` (each with its line end) kept in the history as
+  // handOver keeps each, but of many lines only those the history can
+  // keep: from the line before the last history.cap() lines it would keep
+  // (a line is kept unless it is empty or the same as the last line before
+  // it that was not), so that each of them is kept or left out as it would
+  // be after all the others.
+  function keepInHistory(block) {
+    const cap = history.cap();
+    let from = 0;
+    let kept = 0;
+    let laterStart = -1;   // the next line that is not empty, after this one
+    let laterEnd = -1;
+    for (let end = block.length - 1; end >= 0;) {
+      const start = end === 0 ? 0 : block.lastIndexOf(LINE_END, end - 1) + 1;
+      if (end > start) {
+        if (laterStart >= 0 && !sameLine(block, start, end, laterStart, laterEnd)) kept += 1;
+        if (kept === cap) {
+          from = start;
+          break;
+        }
+        laterStart = start;
+        laterEnd = end;
+      }
+      end = start - 1;
+    }
+    for (let start = from; start < block.length;) {
+      const end = block.indexOf(LINE_END, start);
+      if (end > start) history.add(block.slice(start, end));
+      start = end + 1;
+    }
+  }
+
+  // Whole lines typed on an empty line, each with its line end: handed
+  // over as handOver hands over each, in one go, so that a paste of many
+  // lines costs what its bytes do, not a call for each line.
+  function handOverLines(block) {
+    collect(shownForm(block, true));
+    input.push(block);
+    keepInHistory(block);
+    clearLine();
+    handedOver();
+  }
+
   function typeNow(bytes) {
     if (inputEnded) return;
     collecting = true;
@@ -346,6 +406,12 @@ export function createLineDiscipline(callbacks) {
       if (end === -1) {
         insertAtCursor(bytes.subarray(from));
         break;
+      }
+      if (editLength === 0) {
+        const last = bytes.lastIndexOf(LINE_END);
+        handOverLines(bytes.subarray(from, last + 1));
+        from = last + 1;
+        continue;
       }
       insertAtCursor(bytes.subarray(from, end));
       handOver(true);
