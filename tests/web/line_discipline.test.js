@@ -324,6 +324,32 @@ test('many lines typed at once are handed over, echoed and kept as each typed al
   }
 });
 
+test("a long line's tail is the end of its text, from a character's start", () => {
+  const units = 100;
+  /** @type {[string, string[]][]} */
+  const lines = [
+    ['short', ['abc']],
+    ['ASCII typed in pieces', ['x'.repeat(500), 'y'.repeat(300)]],
+    ['characters of 2, 3 and 4 bytes', ['ä€😀'.repeat(200)]],
+    ['of 4 bytes only', ['😀'.repeat(300)]],
+    ['a control character', ['a'.repeat(400) + '\u0001' + 'b'.repeat(400)]],
+  ];
+  for (const [what, pieces] of lines) {
+    const { line } = discipline();
+    for (const piece of pieces) {
+      line.type(piece);
+      line.shownBytes();   // as the screen shows it after each piece
+    }
+    const tail = line.textTail(units);
+    assert.equal(line.text().slice(tail.from), tail.text, what);
+    assert.ok(tail.from === 0 || tail.text.length >= units, `${what}: ${tail.text.length} units`);
+    assert.ok(!/^[\udc00-\udfff]/.test(tail.text), `${what}: starts inside a character`);
+  }
+  const { line } = discipline();
+  line.typeBytes(Uint8Array.from([...new Array(500).fill(0x61), 0xff, ...new Array(500).fill(0x62)]));
+  assert.deepEqual(line.textTail(units), { text: line.text(), from: 0 }, 'no UTF-8: all of it');
+});
+
 test('the line being typed as shown: bytes that are no UTF-8 as the decoder shows them', () => {
   const { line, read, echo } = discipline();
   line.typeBytes(Uint8Array.of(0x61, 0xff, 0xe2, 0x82, 0x01, 0x7f, 0xc3, 0xa4));

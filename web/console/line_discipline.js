@@ -54,6 +54,10 @@
 //   line.shownBytes()      the same in UTF-8: the same Uint8Array until the
 //                          line changes
 //   line.text()            the line being typed, as text
+//   line.textTail(units)   its end: { text, from }, the text from the
+//                          UTF-16 unit `from` of text() on, at least `units`
+//                          units long (or all of it), from a character's
+//                          start; of a long line, without all of it decoded
 //   line.cursor()          where the cursor is: { at, shown, units }, the
 //                          bytes before it in the line, in shownBytes() and
 //                          the UTF-16 units before it in text()
@@ -101,6 +105,10 @@ export function createLineDiscipline(callbacks) {
   let draft = null;
   let shownCache = null;  // the line being typed as shown, until it changes
   let shownAsTyped = false; // whether it shows its bytes as they are
+  // Where shownCache's bytes are, with room after them for what is typed
+  // at the line's end: a view of its first shownUsed bytes.
+  let shownRoom = new Uint8Array(0);
+  let shownUsed = 0;
   let sliced = false;     // whether the last shownBytes() showed them as they are
   let textCache = null;   // the same as text
   let unsaid = false;     // the line changed since edited() was last called
@@ -160,12 +168,32 @@ export function createLineDiscipline(callbacks) {
   // the cursor moves.
   function insertAtCursor(bytes) {
     if (bytes.length === 0) return;
+    const atEnd = cursorAt === editLength;
     makeRoom(editLength + bytes.length);
     if (cursorAt < editLength) editLine.copyWithin(cursorAt + bytes.length, cursorAt, editLength);
     editLine.set(bytes, cursorAt);
     editLength += bytes.length;
     cursorAt += bytes.length;
-    lineChanged();
+    if (atEnd && shownCache !== null && shownAsTyped && shownForm(bytes, false) === bytes) lineGrew(bytes);
+    else lineChanged();
+  }
+
+  // A line that shows its bytes as they are grew at its end by bytes that
+  // do as well: what is kept of it grows with them, so that a long line
+  // typed or pasted a piece at a time costs what its pieces do. The views
+  // of it given out before keep their bytes: the new ones go after them.
+  function lineGrew(bytes) {
+    if (shownUsed + bytes.length > shownRoom.length) {
+      const grown = new Uint8Array(Math.max(2 * shownRoom.length, shownUsed + bytes.length, SMALL_LINE));
+      grown.set(shownRoom.subarray(0, shownUsed));
+      shownRoom = grown;
+    }
+    shownRoom.set(bytes, shownUsed);
+    shownUsed += bytes.length;
+    shownCache = shownRoom.subarray(0, shownUsed);
+    if (textCache !== null) textCache += decoder.decode(bytes);
+    cursorCache = null;
+    unsaid = true;
   }
 
   // The bytes [from, to) of the line taken out, the cursor kept on its text.
@@ -259,6 +287,8 @@ export function createLineDiscipline(callbacks) {
       sliced = false;
       shownCache = shownBytes(editLine.subarray(0, editLength));
       shownAsTyped = sliced;
+      shownRoom = shownCache;
+      shownUsed = shownCache.length;
     }
     return shownCache;
   }
@@ -297,6 +327,17 @@ export function createLineDiscipline(callbacks) {
   function text() {
     if (textCache === null) textCache = decoder.decode(editLine.subarray(0, editLength));
     return textCache;
+  }
+
+  // A character takes at most 3 bytes for each of its UTF-16 units.
+  function textTail(units) {
+    const bytes = 3 * units + 4;
+    shownLineBytes();
+    if (!shownAsTyped || editLength <= bytes) return { text: text(), from: 0 };
+    let start = editLength - bytes;
+    while ((editLine[start] & 0xc0) === 0x80) start += 1;
+    const tail = decoder.decode(editLine.subarray(start, editLength));
+    return { text: tail, from: text().length - tail.length };
   }
 
   // While a piece of typed text is cut into lines, their echo is
@@ -356,22 +397,21 @@ export function createLineDiscipline(callbacks) {
 
   // The lines of `block` (each with its line end) kept in the history as
   // handOver keeps each, but of many lines only those the history can
-  // keep: from the line before the last history.cap() lines it would keep
-  // (a line is kept unless it is empty or the same as the last line before
-  // it that was not), so that each of them is kept or left out as it would
-  // be after all the others.
+  // keep: the history keeps one line of each run of the same lines that
+  // are not empty, so the lines from the run history.cap() runs before the
+  // end on are all that count.
   function keepInHistory(block) {
     const cap = history.cap();
     let from = 0;
-    let kept = 0;
+    let runs = 0;
     let laterStart = -1;   // the next line that is not empty, after this one
     let laterEnd = -1;
     for (let end = block.length - 1; end >= 0;) {
       const start = end === 0 ? 0 : block.lastIndexOf(LINE_END, end - 1) + 1;
       if (end > start) {
-        if (laterStart >= 0 && !sameLine(block, start, end, laterStart, laterEnd)) kept += 1;
-        if (kept === cap) {
-          from = start;
+        if (laterStart < 0 || !sameLine(block, start, end, laterStart, laterEnd)) runs += 1;
+        if (runs > cap) {
+          from = laterStart;
           break;
         }
         laterStart = start;
@@ -631,6 +671,7 @@ export function createLineDiscipline(callbacks) {
     shownLine,
     shownBytes: shownLineBytes,
     text,
+    textTail,
     cursor,
     atStart: () => cursorAt === 0,
     reset,
