@@ -252,6 +252,25 @@ test('a long paste is handed over a piece at a turn, and what is typed meanwhile
   assert.equal(echo(), 'x'.repeat(PASTE_PIECE - 1) + '\ny\n' + 'y'.repeat(PASTE_PIECE - 3) + '😀z\nendtype\n');
 });
 
+test('long typed text goes a piece at a turn, each up to a line end, so the line being typed never grows between them', () => {
+  const turns = [];
+  const { line, readAll } = discipline(turns);
+  const lines = 'ab\n'.repeat(PASTE_PIECE / 2);
+  const long = 'x'.repeat(2 * PASTE_PIECE);
+  const rest = 'end' + long;
+  line.type(lines + long + '\n' + rest);
+  let read = readAll().text;
+  assert.ok(read.length > 0 && read.length <= PASTE_PIECE && read.endsWith('\n'), `the first piece: ${read.length}`);
+  line.type('typed');
+  while (turns.length > 0) {
+    turns.shift()();
+    read += readAll().text;
+    assert.ok(['', rest, rest + 'typed'].includes(line.text()), `the line being typed: ${line.text().length} characters`);
+  }
+  assert.ok(read === lines + long + '\n', `read ${read.length} bytes of ${lines.length + long.length + 1}`);
+  assert.ok(line.text() === rest + 'typed', 'what was typed after it, at the end of its last line');
+});
+
 test('the page is told of the typed line once a call or a piece of a paste, not a byte at a time', () => {
   const turns = [];
   const { line, told, edits } = discipline(turns);

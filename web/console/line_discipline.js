@@ -25,12 +25,16 @@
 //     input                what was handed over and not read yet
 //                          (byte_queue.js; optional: a queue of its own)
 //   line.type(text)        text as typed, in UTF-8 as from a UTF-8 terminal;
-//                          a line end is Enter
+//                          a line end is Enter. Long text is handed over a
+//                          piece at a turn, as a paste is, each piece up to
+//                          a line end (a long line whole), and what is typed
+//                          meanwhile comes after it
 //   line.typeBytes(bytes)  bytes as a pipe hands them over (a line end is Enter)
 //   line.paste(text)       pasted text: its lines, with any line ends (LF,
 //                          CR LF or CR), act as typed. A long paste is
 //                          handed over PASTE_PIECE at a turn, and what is
-//                          typed meanwhile comes after it
+//                          typed meanwhile comes after it; the lines of a
+//                          piece that start on an empty line go in one go
 //   line.key(key, ctrl)    a key by its KeyboardEvent name: 'handled',
 //                          'interrupt' (Ctrl-C: the console's to do) or null
 //                          (not a key of the line discipline)
@@ -113,8 +117,9 @@ export function createLineDiscipline(callbacks) {
   let textCache = null;   // the same as text
   let unsaid = false;     // the line changed since edited() was last called
   let inputEnded = false;
-  // What came while a paste was still being handed over, in order: the
-  // paste's rest ({ text, at }) and what was typed after it (functions).
+  // What came while a paste or long typed text was still being handed
+  // over, in order: its rest ({ text, at, pasted }) and what was typed
+  // after it (functions).
   let queue = [];
   let draining = false;
 
@@ -471,12 +476,34 @@ export function createLineDiscipline(callbacks) {
   // A piece of the paste's rest: a line end of CR LF and a character of two
   // UTF-16 units stay whole.
   function pastePiece(item) {
-    let end = Math.min(item.text.length, item.at + PASTE_PIECE);
+    if (!item.pasted) {
+      typedPiece(item);
+      return;
+    }
+    // Without later turns, there is no reason to cut it.
+    let end = later ? Math.min(item.text.length, item.at + PASTE_PIECE) : item.text.length;
     const before = item.text.charCodeAt(end - 1);
     if (end < item.text.length && (before === 13 || (before >= 0xd800 && before < 0xdc00))) end += 1;
     const piece = item.text.slice(item.at, end);
     item.at = end;
     typeNow(encoder.encode(piece.replace(/\r\n?/g, '\n')));
+  }
+
+  // A piece of long typed text or bytes: up to a line end, at most
+  // PASTE_PIECE long, or a whole line where one is longer, and the rest
+  // whole where it has no line end: so the line being typed never grows
+  // from one piece to the next, and what is typed after the text finds it
+  // whole at the line's end, as the input field shows it.
+  function typedPiece(item) {
+    const { text, at } = item;
+    let end = text.length;
+    if (end - at > PASTE_PIECE) {
+      const before = text.lastIndexOf('\n', at + PASTE_PIECE - 1);
+      const after = before >= at ? before : text.indexOf('\n', at + PASTE_PIECE);
+      if (after !== -1) end = after + 1;
+    }
+    item.at = end;
+    typeNow(encoder.encode(text.slice(at, end)));
   }
 
   // Hands over a piece of the queue, the rest at a later turn (all of it
@@ -507,13 +534,21 @@ export function createLineDiscipline(callbacks) {
     inTurn(() => typeNow(data));
   }
 
+  // Text longer than a piece is handed over a piece at a turn, as a paste
+  // is (but cut at line ends: typedPiece).
   function type(text) {
-    typeBytes(encoder.encode(String(text)));
+    const typed = String(text);
+    if (typed.length <= PASTE_PIECE || !later) typeBytes(encoder.encode(typed));
+    else queueText({ text: typed, at: 0, pasted: false });
+  }
+
+  function queueText(item) {
+    queue.push(item);
+    if (queue.length === 1) drain();
   }
 
   function paste(text) {
-    queue.push({ text: String(text), at: 0 });
-    if (queue.length === 1) drain();
+    queueText({ text: String(text), at: 0, pasted: true });
   }
 
   // An edit of the line being typed, once the input is still open.
