@@ -98,6 +98,7 @@ export function createLineDiscipline(callbacks) {
   const SPACE = 32;
   const TAB = 9;
   const SMALL_LINE = 256;
+  const KEPT_LINE = 64 * SMALL_LINE;   // a longer line's buffer is let go once it is handed over
 
   let editLine = new Uint8Array(SMALL_LINE);   // the bytes of the line being typed
   let editLength = 0;
@@ -151,7 +152,7 @@ export function createLineDiscipline(callbacks) {
     recalled = -1;
     draft = null;
     lineChanged();
-    if (editLine.length > 64 * SMALL_LINE) editLine = new Uint8Array(SMALL_LINE);
+    if (editLine.length > KEPT_LINE) editLine = new Uint8Array(SMALL_LINE);
   }
 
   function reset() {
@@ -388,7 +389,9 @@ export function createLineDiscipline(callbacks) {
     echoLine(withLineEnd ? Uint8Array.of(LINE_END) : new Uint8Array(0));
     input.push(editLine.subarray(0, editLength));
     if (withLineEnd) input.pushByte(LINE_END);
-    if (editLength > 0) history.add(editLine.slice(0, editLength));
+    // The buffer of a long line is let go (clearLine): the history keeps
+    // its bytes where they are.
+    if (editLength > 0) history.add(editLine.length > KEPT_LINE ? editLine.subarray(0, editLength) : editLine.slice(0, editLength));
     clearLine();
     handedOver();
   }
