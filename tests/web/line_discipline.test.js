@@ -253,22 +253,26 @@ test('a long paste is handed over a piece at a turn, and what is typed meanwhile
 });
 
 test('long typed text goes a piece at a turn, each up to a line end, so the line being typed never grows between them', () => {
-  const turns = [];
-  const { line, readAll } = discipline(turns);
-  const lines = 'ab\n'.repeat(PASTE_PIECE / 2);
-  const long = 'x'.repeat(2 * PASTE_PIECE);
-  const rest = 'end' + long;
-  line.type(lines + long + '\n' + rest);
-  let read = readAll().text;
-  assert.ok(read.length > 0 && read.length <= PASTE_PIECE && read.endsWith('\n'), `the first piece: ${read.length}`);
-  line.type('typed');
-  while (turns.length > 0) {
-    turns.shift()();
-    read += readAll().text;
-    assert.ok(['', rest, rest + 'typed'].includes(line.text()), `the line being typed: ${line.text().length} characters`);
+  for (const as of ['text', 'bytes']) {
+    const turns = [];
+    const { line, readAll } = discipline(turns);
+    const lines = 'ab\n'.repeat(PASTE_PIECE / 2);
+    const long = 'x'.repeat(2 * PASTE_PIECE);
+    const rest = 'end' + long;
+    const typed = lines + long + '\n' + rest;
+    if (as === 'text') line.type(typed);
+    else line.typeBytes(new TextEncoder().encode(typed));
+    let read = readAll().text;
+    assert.ok(read.length > 0 && read.length <= PASTE_PIECE && read.endsWith('\n'), `the first piece: ${read.length}`);
+    line.type('typed');
+    while (turns.length > 0) {
+      turns.shift()();
+      read += readAll().text;
+      assert.ok(['', rest, rest + 'typed'].includes(line.text()), `the line being typed: ${line.text().length} characters`);
+    }
+    assert.ok(read === lines + long + '\n', `read ${read.length} bytes of ${lines.length + long.length + 1}`);
+    assert.ok(line.text() === rest + 'typed', `${as}: what was typed after it, at the end of its last line`);
   }
-  assert.ok(read === lines + long + '\n', `read ${read.length} bytes of ${lines.length + long.length + 1}`);
-  assert.ok(line.text() === rest + 'typed', 'what was typed after it, at the end of its last line');
 });
 
 test('the page is told of the typed line once a call or a piece of a paste, not a byte at a time', () => {

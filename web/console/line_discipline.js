@@ -29,7 +29,8 @@
 //                          piece at a turn, as a paste is, each piece up to
 //                          a line end (a long line whole), and what is typed
 //                          meanwhile comes after it
-//   line.typeBytes(bytes)  bytes as a pipe hands them over (a line end is Enter)
+//   line.typeBytes(bytes)  bytes as a pipe hands them over (a line end is
+//                          Enter); long ones a piece at a turn, as type()
 //   line.paste(text)       pasted text: its lines, with any line ends (LF,
 //                          CR LF or CR), act as typed. A long paste is
 //                          handed over PASTE_PIECE at a turn, and what is
@@ -499,14 +500,17 @@ export function createLineDiscipline(callbacks) {
   // whole at the line's end, as the input field shows it.
   function typedPiece(item) {
     const { text, at } = item;
+    /** @type {{ lastIndexOf: (end: any, from: number) => number, indexOf: (end: any, from: number) => number }} */
+    const data = text;
+    const lineEnd = typeof text === 'string' ? '\n' : LINE_END;
     let end = text.length;
     if (end - at > PASTE_PIECE) {
-      const before = text.lastIndexOf('\n', at + PASTE_PIECE - 1);
-      const after = before >= at ? before : text.indexOf('\n', at + PASTE_PIECE);
+      const before = data.lastIndexOf(lineEnd, at + PASTE_PIECE - 1);
+      const after = before >= at ? before : data.indexOf(lineEnd, at + PASTE_PIECE);
       if (after !== -1) end = after + 1;
     }
     item.at = end;
-    typeNow(encoder.encode(text.slice(at, end)));
+    typeNow(typeof text === 'string' ? encoder.encode(text.slice(at, end)) : text.subarray(at, end));
   }
 
   // Hands over a piece of the queue, the rest at a later turn (all of it
@@ -534,7 +538,8 @@ export function createLineDiscipline(callbacks) {
 
   function typeBytes(bytes) {
     const data = bytes instanceof Uint8Array ? bytes : Uint8Array.from(bytes);
-    inTurn(() => typeNow(data));
+    if (data.length > PASTE_PIECE && later) queueText({ text: data.slice(), at: 0, pasted: false });
+    else inTurn(() => typeNow(data));
   }
 
   // Text longer than a piece is handed over a piece at a turn, as a paste
