@@ -42,12 +42,19 @@ listing and its floor alone, --paste-only the paste alone.
 - Ctrl-C in the middle of that paste, a real key: from its keydown to
   the program's end, and whether the screen still grew afterwards (the
   rest of the paste must be dropped).
+- Bad input pasted the same way (BAD_PASTES): a line of 10 MB, text of
+  every character below U+0250 (controls, NUL and CR among them) with
+  some that reorder or hide text, and dialogues whose answers hold
+  control and bidi characters: the time and the frame gaps, and whether
+  the output is the console program's for the same bytes (the text in
+  UTF-8, its CR LF and CR made LF).
 - Memory: the renderer process's (resident, and the peak) at the first
   prompt, after each of three long listings run one after the other in
   one program, and after 5 and 10 s of the endless listing.
 """
 import argparse
 import os
+import random
 import statistics
 import subprocess
 import sys
@@ -236,6 +243,36 @@ def paste_interrupted(browser, text):
     return watch["ended"] - watch["interrupt"], grown
 
 
+def bad_pastes():
+    """[what, text] of the bad input pasted; each output under the 64 MiB
+    kept, so that all of it is compared."""
+    chosen = random.Random(1)
+    characters = [chr(code) for code in range(0x250)] + ["\u202e", "\u200b", "\ufeff", "\ufffd", "\U0001f600"]
+    return [
+        ("a line of 10 MB", "n\n" + "0" * 10_000_000 + "100\n3\n4\n1\n"),
+        ("100,000 characters below U+0250 and some that reorder or hide text",
+         "".join(chosen.choice(characters) for _ in range(100_000))),
+        ("10,000 dialogues with control and bidi characters in the answers",
+         "n\n1\u202e00\n3\u200b\n4\x01\x7f\n1\x1b[2J\n" * 10_000),
+    ]
+
+
+def bad_paste_figures(browser, program, runs):
+    for what, text in bad_pastes():
+        data = text.replace("\r\n", "\n").replace("\r", "\n").encode("utf-8")
+        expected = subprocess.run([program], input=data, stdout=subprocess.PIPE, check=True).stdout
+        times, gaps, problems = [], [], []
+        for _ in range(runs):
+            took, gap, _ = paste_run(browser, text, "paste")
+            times.append(took)
+            gaps.append(gap)
+            problems.append(po.output_difference(browser, expected))
+        same = sum(problem is None for problem in problems)
+        print(f"pasted {what}: {figure('bad', times)}; longest frame gap {figure('bad', gaps)}; the output the console "
+              f"program's ({len(expected):,} bytes) in {same} of {runs} runs"
+              + ("" if same == runs else f"; first difference: {next(p for p in problems if p)}"), flush=True)
+
+
 def paste_figures(browser, program, runs):
     data, _ = dialogues_file(program)
     text = data.decode("ascii")
@@ -262,6 +299,7 @@ def paste_figures(browser, program, runs):
         grown.append(more)
     print(f"Ctrl-C in a paste of 10 MB, its key to the end: {figure('interrupt', stops)}; "
           f"the screen grew after it by {max(grown)} bytes at most (expected 0)", flush=True)
+    bad_paste_figures(browser, program, runs)
 
 
 # A fresh start of the probe's figures, watching for `arguments[0]` (or
