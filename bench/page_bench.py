@@ -42,9 +42,9 @@ listing and its floor alone, --paste-only the paste alone.
 - Ctrl-C in the middle of that paste, a real key: from its keydown to
   the program's end, and whether the screen still grew afterwards (the
   rest of the paste must be dropped).
-- Bad input pasted the same way (BAD_PASTES): a line of 10 MB, text of
-  every character below U+0250 (controls, NUL and CR among them) with
-  some that reorder or hide text, and dialogues whose answers hold
+- Bad input pasted the same way (bad_pastes()): a line of 10 MB, text
+  of characters drawn from all below U+0250 (controls, NUL and CR among
+  them) and some that reorder or hide text, and dialogues whose answers hold
   control and bidi characters: the time and the frame gaps, and whether
   the output is the console program's for the same bytes (the text in
   UTF-8, its CR LF and CR made LF).
