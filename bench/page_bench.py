@@ -4,11 +4,12 @@ listing shows, how long a key takes to its echo while a listing streams
 in, a search and a copy in the long listing, and what the page costs in
 memory.
 
-    page_bench.py [--engine chromium|firefox|webkit] [--listing-only] PAGE [RUNS]
+    page_bench.py [--engine chromium|firefox|webkit] [--listing-only | --paste-only]
+                  [--program PROGRAM] PAGE [RUNS]
 
 Each figure is the median and the worst of RUNS runs (default 5), printed
 beside its target; nothing is checked. --listing-only measures the long
-listing and its floor alone.
+listing and its floor alone, --paste-only the paste alone.
 
 - The long listing (harness/page.py's, 589,824 lines, 40 MB), typed in:
   from the keydown of the last Enter to the first frame after the one
@@ -30,24 +31,49 @@ listing and its floor alone.
   the next frame; the length copied is read from the copy event.
 - The save of the same, from the click to the finished download, where
   the engine downloads.
+- A paste of 10 MB of dialogues (passes of the worked example), a real
+  paste event on the console, then the end of the input: from the event
+  to the program's end, with the longest gap between two animation
+  frames and how many gaps were over 100 ms; the same for
+  `timerrechner.input()` of the same text. Beside it, the console
+  program (--program) given the same file, to the end of its input,
+  output to /dev/null. The text is handed into the page, and the paste
+  event made, before the time starts.
+- Ctrl-C in the middle of that paste, a real key: from its keydown to
+  the program's end, and whether the screen still grew afterwards (the
+  rest of the paste must be dropped).
+- Bad input pasted the same way (bad_pastes()): a line of 10 MB, text
+  of characters drawn from all below U+0250 (controls, NUL and CR among
+  them) and some that reorder or hide text, and dialogues whose answers hold
+  control and bidi characters: the time and the frame gaps, and whether
+  the output is the console program's for the same bytes (the text in
+  UTF-8, its CR LF and CR made LF).
 - Memory: the renderer process's (resident, and the peak) at the first
   prompt, after each of three long listings run one after the other in
   one program, and after 5 and 10 s of the endless listing.
 """
 import argparse
 import os
+import random
 import statistics
+import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
-from page import (ENDLESS_LISTING, ENGINES, LONG_LISTING, LONG_LISTING_LAST, Browser, Keys,  # noqa: E402
+import page_objects as po  # noqa: E402
+from page import (ENDLESS_LISTING, ENGINES, LONG_LISTING, LONG_LISTING_LAST, WORKED_EXAMPLE, Browser, Keys,  # noqa: E402
                   downloaded_file, renderer_memory_kib)
 
 # The targets, in ms, printed beside the figures.
 TARGETS = {"listing": 200, "echo": 20, "search": 50, "copy": 300}
 # The most the long listing may take over its floor, printed beside it.
 FLOOR_TARGET = 1.3
+# The most a paste may take over the console program's time for the same
+# input, and the longest frame gap while it goes, printed beside them.
+PASTE_TARGET = 3.0
+PASTE_GAP_MS = 100
+PASTE_BYTES = 10_000_000
 KEY_SECONDS = 5
 SEARCH_TEXT = "Cntr=,1000,"
 
@@ -140,6 +166,141 @@ Promise.resolve(typeof made.then === 'function' ? made : (made.ready !== undefin
     module.ccall('timerrechner_run', 'number', [], [], { async: true });
   });
 """
+
+# A paste's watch: from the paste event (or the call of input()) and the
+# end of the input, each frame's gap from the one before, until the
+# program has ended; a Ctrl-C's keydown and how much the screen kept then
+# and a while after.
+PASTE_WATCH = """
+const how = arguments[0];
+const watch = {started: 0, ended: 0, gap: 0, over: 0, frames: 0, interrupt: 0, keptAtEnd: -1};
+window.pasteWatch = watch;
+addEventListener('keydown', (event) => { if (event.ctrlKey && event.key === 'c') watch.interrupt = event.timeStamp; });
+let last = performance.now();
+function frame(now) {
+  const gap = now - last;
+  last = now;
+  watch.frames += 1;
+  watch.gap = Math.max(watch.gap, gap);
+  if (gap > %d) watch.over += 1;
+  if (timerrechner.state() === 'ended') {
+    watch.ended = performance.now();
+    watch.keptAtEnd = timerrechner.keptBytes();
+    return;
+  }
+  requestAnimationFrame(frame);
+}
+requestAnimationFrame(frame);
+watch.started = performance.now();
+last = watch.started;
+if (how === 'paste') document.getElementById('keys').dispatchEvent(window.heldPaste);
+else timerrechner.input(window.heldText);
+if (arguments[1]) timerrechner.end();
+""" % PASTE_GAP_MS
+
+
+def dialogues_file(program):
+    """PASTE_BYTES of passes of the worked example, and the console
+    program's time for them (its standard output to /dev/null)."""
+    data = WORKED_EXAMPLE * (PASTE_BYTES // len(WORKED_EXAMPLE))
+    with open(os.devnull, "wb") as sink:
+        started = time.monotonic()
+        subprocess.run([program], input=data, stdout=sink, check=True)
+    return data, (time.monotonic() - started) * 1000
+
+
+def paste_run(browser, text, how):
+    """The text pasted (how = 'paste') or handed to input() in a fresh
+    program, then the end of the input: its time to the program's end,
+    the longest frame gap and the count of gaps over PASTE_GAP_MS."""
+    fresh_program(browser)
+    browser.js("window.heldText = arguments[0]", text)
+    if how == "paste":
+        po.held_paste(browser)
+    browser.js(PASTE_WATCH, how, True)
+    browser.wait_for(lambda: browser.js("return pasteWatch.ended") > 0, 180, f"the end after the {how}")
+    watch = browser.js("return pasteWatch")
+    status = browser.exit_status()
+    if status != 0:
+        raise RuntimeError(f"the {how} ended with exit status {status}")
+    return watch["ended"] - watch["started"], watch["gap"], watch["over"]
+
+
+def paste_interrupted(browser, text):
+    """Ctrl-C a second into a paste of the text: from its keydown to the
+    program's end, and how many bytes the screen took in after that."""
+    fresh_program(browser)
+    browser.js("window.heldText = arguments[0]", text)
+    po.held_paste(browser)
+    browser.js(PASTE_WATCH, "paste", False)
+    time.sleep(1)
+    browser.press((Keys.CONTROL, "c"))
+    browser.wait_for(lambda: browser.js("return pasteWatch.ended") > 0, 30, "the end after Ctrl-C")
+    browser.next_frame()
+    time.sleep(0.5)
+    watch = browser.js("return pasteWatch")
+    grown = browser.js("return timerrechner.keptBytes()") - watch["keptAtEnd"]
+    return watch["ended"] - watch["interrupt"], grown
+
+
+def bad_pastes():
+    """[what, text] of the bad input pasted; each output under the 64 MiB
+    kept, so that all of it is compared."""
+    chosen = random.Random(1)
+    characters = [chr(code) for code in range(0x250)] + ["\u202e", "\u200b", "\ufeff", "\ufffd", "\U0001f600"]
+    return [
+        ("a line of 10 MB", "n\n" + "0" * 10_000_000 + "100\n3\n4\n1\n"),
+        ("100,000 characters below U+0250 and some that reorder or hide text",
+         "".join(chosen.choice(characters) for _ in range(100_000))),
+        ("10,000 dialogues with control and bidi characters in the answers",
+         "n\n1\u202e00\n3\u200b\n4\x01\x7f\n1\x1b[2J\n" * 10_000),
+    ]
+
+
+def bad_paste_figures(browser, program, runs):
+    for what, text in bad_pastes():
+        data = text.replace("\r\n", "\n").replace("\r", "\n").encode("utf-8")
+        expected = subprocess.run([program], input=data, stdout=subprocess.PIPE, check=True).stdout
+        times, gaps, problems = [], [], []
+        for _ in range(runs):
+            took, gap, _ = paste_run(browser, text, "paste")
+            times.append(took)
+            gaps.append(gap)
+            problems.append(po.output_difference(browser, expected))
+        same = sum(problem is None for problem in problems)
+        print(f"pasted {what}: {figure('bad', times)}; longest frame gap {figure('bad', gaps)}; the output the console "
+              f"program's ({len(expected):,} bytes) in {same} of {runs} runs"
+              + ("" if same == runs else f"; first difference: {next(p for p in problems if p)}"), flush=True)
+
+
+def paste_figures(browser, program, runs):
+    data, _ = dialogues_file(program)
+    text = data.decode("ascii")
+    for how in ("paste", "input"):
+        times, gaps, overs, ratios = [], [], [], []
+        for _ in range(runs):
+            _, console = dialogues_file(program)
+            took, gap, over = paste_run(browser, text, how)
+            times.append(took)
+            gaps.append(gap)
+            overs.append(over)
+            ratios.append(took / console)
+            print(f"  {how} of {len(data):,} bytes: {took:.0f} ms, the console program {console:.0f} ms "
+                  f"({took / console:.2f} x); longest frame gap {gap:.0f} ms, {over} over {PASTE_GAP_MS} ms",
+                  flush=True)
+        print(f"{how} of 10 MB of dialogues to the end: {figure(how, times)}; {statistics.median(ratios):.2f} x "
+              f"the console program (from {min(ratios):.2f} to {max(ratios):.2f}; target {PASTE_TARGET} x); "
+              f"longest frame gap {figure(how, gaps)} (target {PASTE_GAP_MS} ms), "
+              f"gaps over it: {sum(overs)} in {runs} runs", flush=True)
+    stops, grown = [], []
+    for _ in range(runs):
+        stop, more = paste_interrupted(browser, text)
+        stops.append(stop)
+        grown.append(more)
+    print(f"Ctrl-C in a paste of 10 MB, its key to the end: {figure('interrupt', stops)}; "
+          f"the screen grew after it by {max(grown)} bytes at most (expected 0)", flush=True)
+    bad_paste_figures(browser, program, runs)
+
 
 # A fresh start of the probe's figures, watching for `arguments[0]` (or
 # for nothing: '') at the prompt.
@@ -258,6 +419,10 @@ def main():
     parser.add_argument("--engine", default=os.environ.get("TIMERRECHNER_ENGINE", "chromium"), choices=ENGINES)
     parser.add_argument("--listing-only", action="store_true",
                         help="the long listing and its floor, nothing else")
+    parser.add_argument("--paste-only", action="store_true", help="the paste and its Ctrl-C, nothing else")
+    parser.add_argument("--program", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
+                                                          "build", "timerrechner"),
+                        help="the console program that the paste is compared with")
     parser.add_argument("page")
     parser.add_argument("runs", nargs="?", type=int, default=5)
     args = parser.parse_args()
@@ -268,6 +433,9 @@ def main():
     try:
         browser.js(PROBE)
         browser.js(RESET_PROBE, "")
+        if args.paste_only:
+            paste_figures(browser, args.program, runs)
+            return
         times, floors = [], []
         for _ in range(runs):
             shown, gap = long_listing(browser)
@@ -313,6 +481,7 @@ def main():
             print(f"save of the same: {figure('save', saves)}", flush=True)
         else:
             print(f"save: not measured, {args.engine} does not download here", flush=True)
+        paste_figures(browser, args.program, runs)
     finally:
         browser.close()
 

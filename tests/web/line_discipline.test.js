@@ -252,6 +252,29 @@ test('a long paste is handed over a piece at a turn, and what is typed meanwhile
   assert.equal(echo(), 'x'.repeat(PASTE_PIECE - 1) + '\ny\n' + 'y'.repeat(PASTE_PIECE - 3) + '😀z\nendtype\n');
 });
 
+test('long typed text goes a piece at a turn, each up to a line end, so the line being typed never grows between them', () => {
+  for (const as of ['text', 'bytes']) {
+    const turns = [];
+    const { line, readAll } = discipline(turns);
+    const lines = 'ab\n'.repeat(PASTE_PIECE / 2);
+    const long = 'x'.repeat(2 * PASTE_PIECE);
+    const rest = 'end' + long;
+    const typed = lines + long + '\n' + rest;
+    if (as === 'text') line.type(typed);
+    else line.typeBytes(new TextEncoder().encode(typed));
+    let read = readAll().text;
+    assert.ok(read.length > 0 && read.length <= PASTE_PIECE && read.endsWith('\n'), `the first piece: ${read.length}`);
+    line.type('typed');
+    while (turns.length > 0) {
+      turns.shift()();
+      read += readAll().text;
+      assert.ok(['', rest, rest + 'typed'].includes(line.text()), `the line being typed: ${line.text().length} characters`);
+    }
+    assert.ok(read === lines + long + '\n', `read ${read.length} bytes of ${lines.length + long.length + 1}`);
+    assert.ok(line.text() === rest + 'typed', `${as}: what was typed after it, at the end of its last line`);
+  }
+});
+
 test('the page is told of the typed line once a call or a piece of a paste, not a byte at a time', () => {
   const turns = [];
   const { line, told, edits } = discipline(turns);
@@ -292,6 +315,62 @@ test('Ctrl-C and a fresh program drop what a paste has not handed over yet', () 
     line.type('d\n');
     assert.deepEqual(readAll(), { text: 'd\n', ended: false }, stop + ': typing goes on at once');
   }
+});
+
+test('many lines typed at once are handed over, echoed and kept as each typed alone', () => {
+  // Control characters, bytes that are no UTF-8 (a sequence cut by the line
+  // end among them), characters that reorder text, empty and repeated lines.
+  const lines = [[0x61, 0x01, 0x7f], [], [0xff, 0x62], [0xe2, 0x82], [0x63, 0xe2, 0x80, 0xae, 0x64], [0x63, 0xe2, 0x80, 0xae, 0x64],
+    [], [0x00, 0x0d, 0x09], [0xf0, 0x9f, 0x98, 0x80], [0x65], [0x65], [0x66]];
+  const bytes = lines.flatMap((line) => [...line, 10]);
+  for (const cap of [1, 2, 3, 5, 100]) {
+    const all = discipline(null, createLineHistory(cap));
+    all.line.typeBytes(Uint8Array.from([...bytes, 0x67]));
+    const each = discipline(null, createLineHistory(cap));
+    for (const line of lines) {
+      each.line.typeBytes(Uint8Array.from(line));
+      press(each.line, 'Enter');
+    }
+    each.line.typeBytes(Uint8Array.of(0x67));
+    assert.equal(all.echo(), each.echo(), `history of ${cap}: the echo`);
+    assert.deepEqual(Array.from(all.read(4096)), bytes, `history of ${cap}: what the program reads`);
+    assert.equal(all.line.shownLine(), 'g');
+    const recalled = (line) => {
+      const seen = [];
+      for (let k = 0; k <= cap; k += 1) {
+        press(line, 'ArrowUp');
+        seen.push(line.text());
+      }
+      return seen;
+    };
+    assert.deepEqual(recalled(all.line), recalled(each.line), `history of ${cap}: the lines recalled`);
+  }
+});
+
+test("a long line's tail is the end of its text, from a character's start", () => {
+  const units = 100;
+  /** @type {[string, string[]][]} */
+  const lines = [
+    ['short', ['abc']],
+    ['ASCII typed in pieces', ['x'.repeat(500), 'y'.repeat(300)]],
+    ['characters of 2, 3 and 4 bytes', ['ä€😀'.repeat(200)]],
+    ['of 4 bytes only', ['😀'.repeat(300)]],
+    ['a control character', ['a'.repeat(400) + '\u0001' + 'b'.repeat(400)]],
+  ];
+  for (const [what, pieces] of lines) {
+    const { line } = discipline();
+    for (const piece of pieces) {
+      line.type(piece);
+      line.shownBytes();   // as the screen shows it after each piece
+    }
+    const tail = line.textTail(units);
+    assert.equal(line.text().slice(tail.from), tail.text, what);
+    assert.ok(tail.from === 0 || tail.text.length >= units, `${what}: ${tail.text.length} units`);
+    assert.ok(!/^[\udc00-\udfff]/.test(tail.text), `${what}: starts inside a character`);
+  }
+  const { line } = discipline();
+  line.typeBytes(Uint8Array.from([...new Array(500).fill(0x61), 0xff, ...new Array(500).fill(0x62)]));
+  assert.deepEqual(line.textTail(units), { text: line.text(), from: 0 }, 'no UTF-8: all of it');
 });
 
 test('the line being typed as shown: bytes that are no UTF-8 as the decoder shows them', () => {

@@ -1,6 +1,7 @@
 """The page under bad input, in Chromium, Firefox or WebKit: a line of
-1 MiB that has no line end yet, a paste of 10 MB, and an endless listing
-that runs several times the kept 64 MiB through the screen before Ctrl-C.
+1 MiB that has no line end yet, a paste of 10 MB, 10 MB of dialogues
+handed to input(), and an endless listing that runs several times the
+kept 64 MiB through the screen before Ctrl-C.
 
     python3 -m pytest robustness_test.py --engine ENGINE --page PAGE --program PROGRAM
 
@@ -15,12 +16,13 @@ benchmark's business, bench/page_bench.py). The page never says
 for the same input.
 """
 import subprocess
+import tempfile
 import time
 
 import pytest
 
 import page_objects as po
-from page import ENDLESS_LISTING, Keys
+from page import ENDLESS_LISTING, WORKED_EXAMPLE, Keys
 
 # Each check takes a minute or so of an engine's time.
 pytestmark = pytest.mark.timeout(90)
@@ -72,6 +74,9 @@ window.freezeProbe = probe;
 # paste is 10 MB of these, some 5,000 lines of 10 kB.
 LONG_RATE_PASS = b"n\n" + b"0" * 10000 + b"100\n3\n4\n1\n"
 PASTE_BYTES = 10_000_000
+# 10 MB of passes of the worked example: some 3.8 million lines of 1 to 7
+# bytes, 709 MB of output, of which the page keeps the last 64 MiB.
+DIALOGUES = WORKED_EXAMPLE * (PASTE_BYTES // len(WORKED_EXAMPLE))
 
 # Every line of the endless listing is at least this long, line end
 # included, so that its dropped lines tell how many bytes went by at least.
@@ -151,6 +156,49 @@ def check_paste_of_ten_megabytes(fresh, program_output):
     assert dropped == 0, f"a paste of {len(data):,} bytes: {dropped} lines dropped, expected none"
     browser.js("timerrechner.end()")
     po.expect_ended_with(browser, program_output(data), f"a paste of {len(data):,} bytes", seconds=60)
+
+
+def check_input_of_ten_megabytes_of_dialogues(fresh, program):
+    """input() of 10 MB of dialogues does not hold the page (it goes a
+    piece at a turn), and every pass is answered: the program ends at the
+    end of the input with status 0, and what the page keeps of its output
+    is the end of the console program's."""
+    browser = fresh
+    hold_text(browser, DIALOGUES.decode())
+    start_watch(browser)
+    browser.js("timerrechner.input(window.heldText); timerrechner.end()")
+    browser.wait_until_ended(60)
+    what = f"input() of {len(DIALOGUES):,} bytes of dialogues"
+    end_watch(browser, what)
+    status = browser.exit_status()
+    assert status == 0, f"{what}: exit status {status}, expected 0"
+    measured = po.output_crcs(browser)
+    problem = po.output_difference(browser, program_tail(program, DIALOGUES, measured[0]), measured)
+    assert problem is None, f"{what}: the output kept: {problem}"
+
+
+def program_tail(program, data, length, seconds=60):
+    """The last `length` bytes of the console program's output for `data`;
+    only those are kept."""
+    with tempfile.TemporaryFile() as given:
+        given.write(data)
+        given.seek(0)
+        process = subprocess.Popen([program], stdin=given, stdout=subprocess.PIPE)
+        try:
+            deadline = time.monotonic() + seconds
+            kept = bytearray()
+            while True:
+                assert time.monotonic() < deadline, f"the console program did not end in {seconds} s"
+                piece = process.stdout.read1(1 << 20)
+                if not piece:
+                    break
+                kept += piece
+                if len(kept) > 2 * length + (1 << 20):
+                    del kept[:len(kept) - length]
+            return bytes(kept[len(kept) - length:]) if length > 0 else b""
+        finally:
+            process.kill()
+            process.wait()
 
 
 def program_bytes_from_line(program, data, line_ends, length, seconds=60):

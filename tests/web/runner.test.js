@@ -20,8 +20,8 @@ const decoder = new TextDecoder();
 // is the runner's time.
 function console_(program, { keepBytes = 1 << 16, refused = false, view = { heldFrom: null }, clock = { now: 0 } } = {}) {
   const store = createScreenStore({ keepBytes, chunkBytes: 1024 });
-  /** @type {{ states: string[], output: string, fresh: number, frames: (() => void)[] }} */
-  const said = { states: [], output: '', fresh: 0, frames: [] };
+  /** @type {{ states: string[], output: string, fresh: number, frames: (() => void)[], turns: number }} */
+  const said = { states: [], output: '', fresh: 0, frames: [], turns: 0 };
   let runner = null;
   const line = createLineDiscipline({
     echo: (bytes) => store.append(bytes, true),
@@ -54,7 +54,7 @@ function console_(program, { keepBytes = 1 << 16, refused = false, view = { held
     return { HEAPU8: heap, ccall: () => program(io) };
   };
   runner = createRunner({
-    store, line, instantiate, now: () => clock.now, nextTurn: (callback) => setImmediate(callback),
+    store, line, instantiate, now: () => clock.now, nextTurn: (callback) => { said.turns += 1; setImmediate(callback); },
     requestFrame: (callback) => said.frames.push(callback),
     visible: () => true,
     heldFrom: () => view.heldFrom,
@@ -192,6 +192,40 @@ test('the program runs 16 ms at a time, and 4 ms once 12 ms have passed since th
   c.runner.start();
   await until(() => c.runner.state() === 'ended', 'the end');
   assert.deepEqual(waited, steps.map((step) => step[2]));
+});
+
+test('a program that reads a long input without writing gives the page its turn every 16 ms; Ctrl-C meanwhile ends it', { timeout: 5000 }, async () => {
+  const clock = { now: 0 };
+  const line = 'x'.repeat(4095) + '\n';
+  /** @type {boolean[]} */
+  const turned = [];
+  let read = '';
+  let resumed = false;
+  let c = null;
+  c = console_(async (io) => {
+    read += await io.read();
+    for (const at of [5, 10, 17, 20, 34]) {
+      clock.now = at;
+      const turns = c.said.turns;
+      read += await io.read();
+      turned.push(c.said.turns > turns);
+    }
+    clock.now = 60;
+    const reading = io.read();
+    c.runner.interrupt();
+    await reading;
+    resumed = true;
+    return 0;
+  }, { clock });
+  c.runner.start();
+  await until(() => c.runner.state() === 'waiting', 'the first read');
+  c.line.type(line.repeat(8));
+  await until(() => c.runner.state() === 'ended', 'the interrupt');
+  assert.deepEqual(turned, [false, false, true, false, true], 'a turn once 16 ms of reading have passed');
+  assert.equal(read, line.repeat(6));
+  for (let k = 0; k < 10; k += 1) await turn();
+  assert.equal(resumed, false, 'the interrupted read never comes back');
+  assert.equal(c.runner.exitStatus(), 130);
 });
 
 test('a fault stops the run and says why on the screen; a failed start too', { timeout: 5000 }, async () => {

@@ -25,12 +25,17 @@
 //     input                what was handed over and not read yet
 //                          (byte_queue.js; optional: a queue of its own)
 //   line.type(text)        text as typed, in UTF-8 as from a UTF-8 terminal;
-//                          a line end is Enter
-//   line.typeBytes(bytes)  bytes as a pipe hands them over (a line end is Enter)
+//                          a line end is Enter. Long text is handed over a
+//                          piece at a turn, as a paste is, each piece up to
+//                          a line end (a long line whole), and what is typed
+//                          meanwhile comes after it
+//   line.typeBytes(bytes)  bytes as a pipe hands them over (a line end is
+//                          Enter); long ones a piece at a turn, as type()
 //   line.paste(text)       pasted text: its lines, with any line ends (LF,
 //                          CR LF or CR), act as typed. A long paste is
 //                          handed over PASTE_PIECE at a turn, and what is
-//                          typed meanwhile comes after it
+//                          typed meanwhile comes after it; the lines of a
+//                          piece that start on an empty line go in one go
 //   line.key(key, ctrl)    a key by its KeyboardEvent name: 'handled',
 //                          'interrupt' (Ctrl-C: the console's to do) or null
 //                          (not a key of the line discipline)
@@ -54,6 +59,10 @@
 //   line.shownBytes()      the same in UTF-8: the same Uint8Array until the
 //                          line changes
 //   line.text()            the line being typed, as text
+//   line.textTail(units)   its end: { text, from }, the text from the
+//                          UTF-16 unit `from` of text() on, at least `units`
+//                          units long (or all of it), from a character's
+//                          start; of a long line, without all of it decoded
 //   line.cursor()          where the cursor is: { at, shown, units }, the
 //                          bytes before it in the line, in shownBytes() and
 //                          the UTF-16 units before it in text()
@@ -90,6 +99,7 @@ export function createLineDiscipline(callbacks) {
   const SPACE = 32;
   const TAB = 9;
   const SMALL_LINE = 256;
+  const KEPT_LINE = 64 * SMALL_LINE;   // a longer line's buffer is let go once it is handed over
 
   let editLine = new Uint8Array(SMALL_LINE);   // the bytes of the line being typed
   let editLength = 0;
@@ -101,12 +111,17 @@ export function createLineDiscipline(callbacks) {
   let draft = null;
   let shownCache = null;  // the line being typed as shown, until it changes
   let shownAsTyped = false; // whether it shows its bytes as they are
+  // Where shownCache's bytes are, with room after them for what is typed
+  // at the line's end: a view of its first shownUsed bytes.
+  let shownRoom = new Uint8Array(0);
+  let shownUsed = 0;
   let sliced = false;     // whether the last shownBytes() showed them as they are
   let textCache = null;   // the same as text
   let unsaid = false;     // the line changed since edited() was last called
   let inputEnded = false;
-  // What came while a paste was still being handed over, in order: the
-  // paste's rest ({ text, at }) and what was typed after it (functions).
+  // What came while a paste or long typed text was still being handed
+  // over, in order: its rest ({ text, at, pasted }) and what was typed
+  // after it (functions).
   let queue = [];
   let draining = false;
 
@@ -138,7 +153,7 @@ export function createLineDiscipline(callbacks) {
     recalled = -1;
     draft = null;
     lineChanged();
-    if (editLine.length > 64 * SMALL_LINE) editLine = new Uint8Array(SMALL_LINE);
+    if (editLine.length > KEPT_LINE) editLine = new Uint8Array(SMALL_LINE);
   }
 
   function reset() {
@@ -160,12 +175,32 @@ export function createLineDiscipline(callbacks) {
   // the cursor moves.
   function insertAtCursor(bytes) {
     if (bytes.length === 0) return;
+    const atEnd = cursorAt === editLength;
     makeRoom(editLength + bytes.length);
     if (cursorAt < editLength) editLine.copyWithin(cursorAt + bytes.length, cursorAt, editLength);
     editLine.set(bytes, cursorAt);
     editLength += bytes.length;
     cursorAt += bytes.length;
-    lineChanged();
+    if (atEnd && shownCache !== null && shownAsTyped && shownForm(bytes, false) === bytes) lineGrew(bytes);
+    else lineChanged();
+  }
+
+  // A line that shows its bytes as they are grew at its end by bytes that
+  // do as well: what is kept of it grows with them, so that a long line
+  // typed or pasted a piece at a time costs what its pieces do. The views
+  // of it given out before keep their bytes: the new ones go after them.
+  function lineGrew(bytes) {
+    if (shownUsed + bytes.length > shownRoom.length) {
+      const grown = new Uint8Array(Math.max(2 * shownRoom.length, shownUsed + bytes.length, SMALL_LINE));
+      grown.set(shownRoom.subarray(0, shownUsed));
+      shownRoom = grown;
+    }
+    shownRoom.set(bytes, shownUsed);
+    shownUsed += bytes.length;
+    shownCache = shownRoom.subarray(0, shownUsed);
+    if (textCache !== null) textCache += decoder.decode(bytes);
+    cursorCache = null;
+    unsaid = true;
   }
 
   // The bytes [from, to) of the line taken out, the cursor kept on its text.
@@ -190,13 +225,14 @@ export function createLineDiscipline(callbacks) {
   const characterAfter = (at) => (at >= editLength ? at : at + characterLength(editLine, at, editLength));
 
   // Control characters as a terminal echoes them: ^M for a carriage return.
-  // A tab is shown as it is (row_layout.js).
-  function shown(text) {
+  // A tab is shown as it is (row_layout.js), and so is a line end where
+  // `lineEnds` is set.
+  function shown(text, lineEnds = false) {
     let result = '';
     for (const c of text) {
       const code = c.charCodeAt(0);
       if (code === 127) result += '^?';
-      else if (code < 32 && code !== 9) result += '^' + String.fromCharCode(code + 64);
+      else if (code < 32 && code !== 9 && !(lineEnds && code === LINE_END)) result += '^' + String.fromCharCode(code + 64);
       else result += c;
     }
     return result;
@@ -206,32 +242,34 @@ export function createLineDiscipline(callbacks) {
     return byte === 127 || (byte < 32 && byte !== 9);
   }
 
-  // The bytes of `bytes` as shown. Valid UTF-8 is shown byte for byte, a
-  // control character as two; other bytes as the decoder shows them.
-  function shownBytes(bytes) {
+  // The bytes of `bytes` as shown: `bytes` itself where they show as they
+  // are, else a new array. Valid UTF-8 is shown byte for byte, a control
+  // character as two, but for line ends where `lineEnds` is set (the lines
+  // of a paste); other bytes as the decoder shows them, which is line by
+  // line what it shows of all of them at once, a line end being a byte of
+  // its own in every encoding error.
+  function shownForm(bytes, lineEnds) {
+    const kept = lineEnds ? LINE_END : -1;
     let controls = 0;
     let ascii = true;
     for (let at = 0; at < bytes.length; at += 1) {
       const byte = bytes[at];
       if (byte >= 0x80) ascii = false;
-      else if (isControl(byte)) controls += 1;
+      else if (isControl(byte) && byte !== kept) controls += 1;
     }
     if (!ascii) {
       try {
         strictDecoder.decode(bytes);
       } catch {
-        return encoder.encode(shown(decoder.decode(bytes)));
+        return encoder.encode(shown(decoder.decode(bytes), lineEnds));
       }
     }
-    if (controls === 0) {
-      sliced = true;
-      return bytes.slice();
-    }
+    if (controls === 0) return bytes;
     const result = new Uint8Array(bytes.length + controls);
     let to = 0;
     for (let at = 0; at < bytes.length; at += 1) {
       const byte = bytes[at];
-      if (isControl(byte)) {
+      if (isControl(byte) && byte !== kept) {
         result[to] = 94;   // ^
         result[to + 1] = byte ^ 0x40;
         to += 2;
@@ -243,12 +281,21 @@ export function createLineDiscipline(callbacks) {
     return result;
   }
 
+  function shownBytes(bytes) {
+    const form = shownForm(bytes, false);
+    if (form !== bytes) return form;
+    sliced = true;
+    return bytes.slice();
+  }
+
   // The line being typed as shown: the same Uint8Array until it changes.
   function shownLineBytes() {
     if (shownCache === null) {
       sliced = false;
       shownCache = shownBytes(editLine.subarray(0, editLength));
       shownAsTyped = sliced;
+      shownRoom = shownCache;
+      shownUsed = shownCache.length;
     }
     return shownCache;
   }
@@ -287,6 +334,17 @@ export function createLineDiscipline(callbacks) {
   function text() {
     if (textCache === null) textCache = decoder.decode(editLine.subarray(0, editLength));
     return textCache;
+  }
+
+  // A character takes at most 3 bytes for each of its UTF-16 units.
+  function textTail(units) {
+    const bytes = 3 * units + 4;
+    shownLineBytes();
+    if (!shownAsTyped || editLength <= bytes) return { text: text(), from: 0 };
+    let start = editLength - bytes;
+    while ((editLine[start] & 0xc0) === 0x80) start += 1;
+    const tail = decoder.decode(editLine.subarray(start, editLength));
+    return { text: tail, from: text().length - tail.length };
   }
 
   // While a piece of typed text is cut into lines, their echo is
@@ -332,7 +390,58 @@ export function createLineDiscipline(callbacks) {
     echoLine(withLineEnd ? Uint8Array.of(LINE_END) : new Uint8Array(0));
     input.push(editLine.subarray(0, editLength));
     if (withLineEnd) input.pushByte(LINE_END);
-    if (editLength > 0) history.add(editLine.slice(0, editLength));
+    // The buffer of a long line is let go (clearLine): the history keeps
+    // its bytes where they are.
+    if (editLength > 0) history.add(editLine.length > KEPT_LINE ? editLine.subarray(0, editLength) : editLine.slice(0, editLength));
+    clearLine();
+    handedOver();
+  }
+
+  // Whether the lines [aStart, aEnd) and [bStart, bEnd) of `bytes` are the same.
+  function sameLine(bytes, aStart, aEnd, bStart, bEnd) {
+    if (aEnd - aStart !== bEnd - bStart) return false;
+    for (let k = 0; k < aEnd - aStart; k += 1) if (bytes[aStart + k] !== bytes[bStart + k]) return false;
+    return true;
+  }
+
+  // The lines of `block` (each with its line end) kept in the history as
+  // handOver keeps each, but of many lines only those the history can
+  // keep: the history keeps one line of each run of the same lines that
+  // are not empty, so the lines from the run history.cap() runs before the
+  // end on are all that count.
+  function keepInHistory(block) {
+    const cap = history.cap();
+    let from = 0;
+    let runs = 0;
+    let laterStart = -1;   // the next line that is not empty, after this one
+    let laterEnd = -1;
+    for (let end = block.length - 1; end >= 0;) {
+      const start = end === 0 ? 0 : block.lastIndexOf(LINE_END, end - 1) + 1;
+      if (end > start) {
+        if (laterStart < 0 || !sameLine(block, start, end, laterStart, laterEnd)) runs += 1;
+        if (runs > cap) {
+          from = laterStart;
+          break;
+        }
+        laterStart = start;
+        laterEnd = end;
+      }
+      end = start - 1;
+    }
+    for (let start = from; start < block.length;) {
+      const end = block.indexOf(LINE_END, start);
+      if (end > start) history.add(block.slice(start, end));
+      start = end + 1;
+    }
+  }
+
+  // Whole lines typed on an empty line, each with its line end: handed
+  // over as handOver hands over each, in one go, so that a paste of many
+  // lines costs what its bytes do, not a call for each line.
+  function handOverLines(block) {
+    collect(shownForm(block, true));
+    input.push(block);
+    keepInHistory(block);
     clearLine();
     handedOver();
   }
@@ -346,6 +455,12 @@ export function createLineDiscipline(callbacks) {
       if (end === -1) {
         insertAtCursor(bytes.subarray(from));
         break;
+      }
+      if (editLength === 0) {
+        const last = bytes.lastIndexOf(LINE_END);
+        handOverLines(bytes.subarray(from, last + 1));
+        from = last + 1;
+        continue;
       }
       insertAtCursor(bytes.subarray(from, end));
       handOver(true);
@@ -365,12 +480,37 @@ export function createLineDiscipline(callbacks) {
   // A piece of the paste's rest: a line end of CR LF and a character of two
   // UTF-16 units stay whole.
   function pastePiece(item) {
-    let end = Math.min(item.text.length, item.at + PASTE_PIECE);
+    if (!item.pasted) {
+      typedPiece(item);
+      return;
+    }
+    // Without later turns, there is no reason to cut it.
+    let end = later ? Math.min(item.text.length, item.at + PASTE_PIECE) : item.text.length;
     const before = item.text.charCodeAt(end - 1);
     if (end < item.text.length && (before === 13 || (before >= 0xd800 && before < 0xdc00))) end += 1;
     const piece = item.text.slice(item.at, end);
     item.at = end;
     typeNow(encoder.encode(piece.replace(/\r\n?/g, '\n')));
+  }
+
+  // A piece of long typed text or bytes: up to a line end, at most
+  // PASTE_PIECE long, or a whole line where one is longer, and the rest
+  // whole where it has no line end: so the line being typed never grows
+  // from one piece to the next, and what is typed after the text finds it
+  // whole at the line's end, as the input field shows it.
+  function typedPiece(item) {
+    const { text, at } = item;
+    /** @type {{ lastIndexOf: (end: any, from: number) => number, indexOf: (end: any, from: number) => number }} */
+    const data = text;
+    const lineEnd = typeof text === 'string' ? '\n' : LINE_END;
+    let end = text.length;
+    if (end - at > PASTE_PIECE) {
+      const before = data.lastIndexOf(lineEnd, at + PASTE_PIECE - 1);
+      const after = before >= at ? before : data.indexOf(lineEnd, at + PASTE_PIECE);
+      if (after !== -1) end = after + 1;
+    }
+    item.at = end;
+    typeNow(typeof text === 'string' ? encoder.encode(text.slice(at, end)) : text.subarray(at, end));
   }
 
   // Hands over a piece of the queue, the rest at a later turn (all of it
@@ -398,16 +538,25 @@ export function createLineDiscipline(callbacks) {
 
   function typeBytes(bytes) {
     const data = bytes instanceof Uint8Array ? bytes : Uint8Array.from(bytes);
-    inTurn(() => typeNow(data));
+    if (data.length > PASTE_PIECE && later) queueText({ text: data.slice(), at: 0, pasted: false });
+    else inTurn(() => typeNow(data));
   }
 
+  // Text longer than a piece is handed over a piece at a turn, as a paste
+  // is (but cut at line ends: typedPiece).
   function type(text) {
-    typeBytes(encoder.encode(String(text)));
+    const typed = String(text);
+    if (typed.length <= PASTE_PIECE || !later) typeBytes(encoder.encode(typed));
+    else queueText({ text: typed, at: 0, pasted: false });
+  }
+
+  function queueText(item) {
+    queue.push(item);
+    if (queue.length === 1) drain();
   }
 
   function paste(text) {
-    queue.push({ text: String(text), at: 0 });
-    if (queue.length === 1) drain();
+    queueText({ text: String(text), at: 0, pasted: true });
   }
 
   // An edit of the line being typed, once the input is still open.
@@ -565,6 +714,7 @@ export function createLineDiscipline(callbacks) {
     shownLine,
     shownBytes: shownLineBytes,
     text,
+    textTail,
     cursor,
     atStart: () => cursorAt === 0,
     reset,

@@ -14,6 +14,7 @@
 //   history.at(index)      line `index`, 0 the oldest and count() - 1 the
 //                          newest
 //   history.clear()        no lines
+//   history.cap()          the most lines it keeps
 
 /**
  * @typedef {object} LineHistory
@@ -21,6 +22,7 @@
  * @property {() => number} count
  * @property {(index: number) => Uint8Array} at
  * @property {() => void} clear
+ * @property {() => number} cap
  */
 
 const HISTORY_LINES = 1000;
@@ -63,5 +65,5 @@ export function createLineHistory(cap = HISTORY_LINES) {
     count = 0;
   }
 
-  return Object.freeze({ add, count: () => count, at, clear });
+  return Object.freeze({ add, count: () => count, at, clear, cap: () => cap });
 }

@@ -118,7 +118,8 @@ export function fieldEdit(shown, now, caret = shown.length) {
 
 /**
  * @param {{ keys: HTMLTextAreaElement, box: HTMLElement,
- *   line: { text: () => string, cursor: () => { units: number } },
+ *   line: { text: () => string, textTail: (units: number) => { text: string, from: number },
+ *     cursor: () => { units: number } },
  *   selection: { any: () => boolean, range: () => number[] },
  *   clipboard: { text: (start: number, end: number) => string } }} parts
  * @returns {InputField}
@@ -130,9 +131,20 @@ export function createInputField({ keys, box, line, selection, clipboard }) {
   let shownCaret = 0;
   let lent = false;
 
+  // What the field holds of the line, as fieldWindow() gives it; of a long
+  // line with the cursor near its end, from the line's tail alone, so that
+  // a line growing a piece at a time is not read whole for each piece.
+  function heldPart() {
+    const caret = line.cursor().units;
+    const tail = line.textTail(FIELD_UNITS);
+    if (tail.from === 0 || caret < tail.from + tail.text.length - FIELD_UNITS / 2) return fieldWindow(line.text(), caret);
+    const held = fieldText(tail.text);
+    return { from: tail.from + tail.text.length - held.length, text: held };
+  }
+
   function showLine() {
     if (lent) return;   // shown when taken back
-    const held = fieldWindow(line.text(), line.cursor().units);
+    const held = heldPart();
     if (keys.value !== held.text) keys.value = held.text;
     shownValue = keys.value;
     shownCaret = Math.min(shownValue.length, line.cursor().units - held.from);

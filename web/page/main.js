@@ -112,7 +112,7 @@ const line = createLineDiscipline({
   echo: (bytes) => { store.append(bytes, true); screenGrew(); },
   handedOver: inputCame.call,
   edited: lineEdited.call,
-  later: (callback) => setTimeout(callback, 0),
+  later: createTurns(),
   history: createLineHistory(),
 });
 const runner = createRunner({

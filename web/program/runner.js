@@ -4,7 +4,8 @@
 // discipline, and writes through pageWrite onto the screen store; after
 // TURN_MS of running (SHORT_TURN_MS once a frame is near), or once it has
 // written a quarter of the kept screen since the last draw, it waits for
-// its next turn. Its time is the clock it is given (now), its turns and
+// its next turn; a read after TURN_MS of running, of input that is there,
+// takes it at the next turn. Its time is the clock it is given (now), its turns and
 // draws come when the scheduler it is given calls back (nextTurn,
 // requestFrame): it keeps no clock or timer of its own. While the view is
 // scrolled back, a write that would drop a line in sight is held, as
@@ -131,7 +132,17 @@ export function createRunner(parts) {
 
   function pageRead(at, size) {
     askedAt = store.totalBytes();
-    if (line.readable()) return takeInput(at, size);
+    if (line.readable()) {
+      if (now() - lastTurn < TURN_MS) return takeInput(at, size);
+      // A program that reads a long input without writing gives the page
+      // its turn as well: it takes the input at the next turn.
+      const thisRun = run;
+      return new Promise((resolve) => nextTurn(() => {
+        if (thisRun !== run) return;
+        lastTurn = now();
+        resolve(line.readable() ? takeInput(at, size) : pageRead(at, size));
+      }));
+    }
     setState('waiting');
     return new Promise((resolve) => { reader = { at, size, resolve }; });
   }
