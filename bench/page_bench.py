@@ -74,12 +74,17 @@ let lastFrame = performance.now();
 function frame(now) {
   probe.longestFrameGap = Math.max(probe.longestFrameGap, now - lastFrame);
   lastFrame = now;
-  if (probe.seen && probe.shownAt === 0) probe.shownAt = now;
-  probe.seen = probe.seen || (probe.lastLine !== '' && timerrechner.state() === 'waiting' &&
-                              document.getElementById('rows').textContent.includes(probe.lastLine));
   requestAnimationFrame(frame);
 }
 requestAnimationFrame(frame);
+// The rows change in the page's own frame callback; the observer's
+// callback follows it in the same frame, and its frame is the next.
+new MutationObserver(() => {
+  if (probe.seen || probe.lastLine === '' || timerrechner.state() !== 'waiting' ||
+      !document.getElementById('rows').textContent.includes(probe.lastLine)) return;
+  probe.seen = true;
+  requestAnimationFrame(() => { probe.shownAt = performance.now(); });
+}).observe(document.getElementById('rows'), { childList: true, subtree: true, characterData: true });
 """
 # The floor of the long listing (see the top): the program's WebAssembly
 # writing into chunks, with nothing else. It needs only the program's

@@ -1,19 +1,27 @@
 // @ts-check
 // The runner: runs the program (web_main.cpp) and gives it its turns. It
 // reads through pageRead, which waits for a line handed over by the line
-// discipline, and writes through pageWrite onto the screen store; after
-// TURN_MS of running (SHORT_TURN_MS once a frame is near), or once it has
-// written a quarter of the kept screen since the last draw, it waits for
-// its next turn. Its time is the clock it is given (now), its turns and
-// draws come when the scheduler it is given calls back (nextTurn,
-// requestFrame): it keeps no clock or timer of its own. While the view is
-// scrolled back, a write that would drop a line in sight is held, as
-// Scroll Lock holds a terminal: the program waits (state "held") until
-// the view lets it go (follows the end again, or moves back far enough),
-// or is interrupted. Each run is a fresh program, as a new process: an
-// instance of its own, whose callbacks are dropped once another run
-// began. The runner touches no page: what it changes it reports through
-// its callbacks.
+// discipline, and writes through pageWrite onto the screen store. The
+// program runs in slices of SLICE_MS on the clock it is given, and after
+// each it waits for a turn of the event loop (nextTurn, a turn that needs
+// no frame), so that keys, Ctrl-C and the frames come in between. What it
+// writes is reported (wrote) at once when the screen was last drawn
+// SHOW_MS ago or more, else at a frame once that much has passed: while a
+// listing streams in, the page draws its output a few times a second, not
+// at every frame, and the frames between cost next to nothing. Whatever
+// is left unreported is reported when the program reads or ends. Its time
+// is the clock it is given (now), its turns and draws come when the
+// scheduler it is given calls back (nextTurn, requestFrame): it keeps no
+// clock or timer of its own. While the view is scrolled back, a write
+// that would drop a line in sight is held, as Scroll Lock holds a
+// terminal: the program waits (state "held") until the view lets it go
+// (follows the end again, or moves back far enough), or is interrupted;
+// and once it has written a quarter of the kept screen since the last
+// draw, its next turn waits for a draw, so that the lines in sight are
+// drawn a few times before they are dropped. Each run is a fresh program,
+// as a new process: an instance of its own, whose callbacks are dropped
+// once another run began. The runner touches no page: what it changes it
+// reports through its callbacks.
 //
 //   const runner = createRunner({ store, line, instantiate, now, nextTurn, requestFrame,
 //                                 visible, heldFrom, fresh, state, wrote, output });
@@ -30,7 +38,8 @@
 //                              (with its exit status),
 //                              "failed" (the program could not start or
 //                              stopped on a fault)
-//     wrote()                  bytes came onto the screen
+//     wrote()                  bytes came onto the screen (at most once
+//                              in SHOW_MS while the program streams)
 //     output(bytes, lineEnds)  standard output came
 //   runner.start()             a fresh program
 //   runner.interrupt()         Ctrl-C: the program is never resumed
@@ -47,12 +56,9 @@
 //                              for the input it took last (0 before any)
 
 // The longest the program runs before the page gets a turn.
-const TURN_MS = 16;
-// Once this long has passed since the last draw, the next frame is near:
-// the program then runs in turns of SHORT_TURN_MS, so that the frame and
-// the keys come in between.
-const FRAME_MS = 12;
-const SHORT_TURN_MS = 4;
+const SLICE_MS = 12;
+// While the program writes, its output is drawn at most this often.
+const SHOW_MS = 48;
 const INTERRUPT_STATUS = 130;   // what a shell reports after Ctrl-C
 
 /**
@@ -86,9 +92,9 @@ const INTERRUPT_STATUS = 130;   // what a shell reports after Ctrl-C
  */
 export function createRunner(parts) {
   const { store, line, instantiate, now, nextTurn, requestFrame, visible } = parts;
-  // The most the program writes between two draws of a page in sight: a
-  // slow machine draws seldom, and the lines of a scrolled-back view are
-  // then still seen, held, a few draws before they are dropped.
+  // The most the program writes between two draws of a view scrolled
+  // back: a slow machine draws seldom, and the lines in sight are then
+  // still seen, held, a few draws before they are dropped.
   const drawBytes = store.keepBytes / 4;
   const encoder = new TextEncoder();
 
@@ -102,6 +108,8 @@ export function createRunner(parts) {
   let writtenSinceDraw = 0;
   let lastTurn = 0;
   let lastDraw = 0;
+  let unshown = false;     // written and not reported yet
+  let showAsked = false;   // a frame asked for to report it
   let heap = null;
   let heldWrite = null;    // { stream, bytes }: a write the view holds back
 
@@ -111,6 +119,7 @@ export function createRunner(parts) {
   }
 
   function setState(next) {
+    showNow();
     state = next;
     parts.state(next, status);
   }
@@ -130,6 +139,7 @@ export function createRunner(parts) {
   }
 
   function pageRead(at, size) {
+    showNow();
     askedAt = store.totalBytes();
     if (line.readable()) return takeInput(at, size);
     setState('waiting');
@@ -160,17 +170,45 @@ export function createRunner(parts) {
       setState('held');
       return 1;
     }
-    append(stream, bytes);
+    const time = append(stream, bytes);
     writtenSinceDraw += size;
-    const time = now();
-    const turn = time - lastDraw >= FRAME_MS ? SHORT_TURN_MS : TURN_MS;
-    return time - lastTurn >= turn || aheadOfDraw() ? 1 : 0;
+    return time - lastTurn >= SLICE_MS || aheadOfDraw() ? 1 : 0;
   }
 
+  // Appends and reports the bytes; returns the time.
   function append(stream, bytes) {
     const linesBefore = store.totalLines();
     store.append(bytes, stream !== 1);
     if (stream === 1) parts.output(bytes, store.totalLines() - linesBefore);
+    const time = now();
+    if (time - lastDraw >= SHOW_MS) {
+      unshown = false;
+      parts.wrote();
+    } else {
+      unshown = true;
+      if (!showAsked) {
+        showAsked = true;
+        requestFrame(showLater);
+      }
+    }
+    return time;
+  }
+
+  // A frame: what was written is reported once SHOW_MS have passed since
+  // the last draw.
+  function showLater() {
+    showAsked = false;
+    if (!unshown) return;
+    if (now() - lastDraw >= SHOW_MS) showNow();
+    else {
+      showAsked = true;
+      requestFrame(showLater);
+    }
+  }
+
+  function showNow() {
+    if (!unshown) return;
+    unshown = false;
     parts.wrote();
   }
 
@@ -187,12 +225,14 @@ export function createRunner(parts) {
   }
 
   function aheadOfDraw() {
-    return writtenSinceDraw >= drawBytes && visible();
+    return writtenSinceDraw >= drawBytes && parts.heldFrom !== undefined && parts.heldFrom() !== null &&
+      visible();
   }
 
   // A turn of the event loop. Once the program has written drawBytes since
-  // the last draw, the turn comes after the next one, once the frame is
-  // drawn (or when the page goes out of sight, where nothing is drawn).
+  // the last draw of a view scrolled back, the turn comes after the next
+  // one, once the frame is drawn (or when the page goes out of sight,
+  // where nothing is drawn).
   function pageYield() {
     return new Promise((resolve) => {
       turnWaiter = resolve;
@@ -218,6 +258,7 @@ export function createRunner(parts) {
     store.clear();
     line.reset();
     writtenSinceDraw = 0;
+    unshown = false;
     askedAt = 0;
     lastRead = 0;
     parts.fresh();
