@@ -16,8 +16,9 @@ listing and its floor alone.
 - Its floor, in the same page and browser, run for run beside it: a fresh
   instance of the page's own program (its WebAssembly, made by the page's
   factory) given the same input, every write copied into chunks of 256
-  KiB and its line ends counted, four bytes at a time, nothing drawn and
-  no turn given to the page; from the read that takes the input to the
+  KiB and its line ends counted (by the program, where it hands their
+  count over; else four bytes at a time), nothing drawn and no turn given
+  to the page; from the read that takes the input to the
   first frame after the read that finds none left (the prompt).
 - A key to its echo while the endless listing streams in: "x" and
   Backspace pressed every 20 ms for KEY_SECONDS; each key from its
@@ -89,8 +90,9 @@ new MutationObserver(() => {
 # The floor of the long listing (see the top): the program's WebAssembly
 # writing into chunks, with nothing else. It needs only the program's
 # factory, so that it runs in the page before as well. The line ends are
-# counted as bytes of 0 after `^ 0x0A0A0A0A`, the words whose four bytes
-# might hold one counted exactly, byte by byte.
+# taken as the program counts them, where it hands their count over with
+# each write; else counted as bytes of 0 after `^ 0x0A0A0A0A`, the words
+# whose four bytes might hold one counted exactly, byte by byte.
 FLOOR = """
 const [input, done] = arguments;
 const CHUNK = 256 * 1024;
@@ -123,7 +125,7 @@ const callbacks = {
     requestAnimationFrame(() => done([performance.now() - started, ended - started, bytes, lines, chunks.length]));
     return new Promise(() => {});
   },
-  pageWrite: (stream, at, size) => {
+  pageWrite: (stream, at, size, lineEnds) => {
     if (CHUNK - used < size) {
       chunk = new Uint8Array(Math.max(CHUNK, size));
       words = new Int32Array(chunk.buffer, 0, chunk.length >> 2);
@@ -131,7 +133,7 @@ const callbacks = {
       used = 0;
     }
     chunk.set(heap().subarray(at, at + size), used);
-    lines += count(used, used + size);
+    lines += lineEnds === undefined ? count(used, used + size) : lineEnds;
     used += size;
     bytes += size;
     return 0;

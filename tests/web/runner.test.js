@@ -1,7 +1,7 @@
 // @ts-check
 // The runner with a stand-in for the program's module: its turns, its
 // reads and writes, its slices by its clock, the output reported to be
-// drawn at most so often, the pacing by draws of a view scrolled back, an interrupt, a
+// drawn at most so often, the pacing by draws, an interrupt, a
 // fault and a restart, each run with callbacks of its own; a view scrolled
 // back that holds the program before its lines would be dropped. Its clock
 // is the test's, which stands still unless a test moves it, and its waits
@@ -125,54 +125,47 @@ test('Ctrl-C ends the run at once, and nothing of it counts after, nor after a r
   assert.equal(c.screen(), 'Takt? ', 'the screen of the second run only');
 });
 
-test('once a quarter of the kept screen is written, a view scrolled back waits for a draw; one that follows does not', { timeout: 5000 }, async () => {
+test('a quarter of the kept screen written since the last draw is reported at once; after half, the program waits for a draw', { timeout: 5000 }, async () => {
   const keepBytes = 4096;
-  for (const heldFrom of [0, null]) {
-    let yielded = 0;
-    const c = console_(async (io) => {
-      for (let n = 0; n < 8; n += 1) if (await io.write('x'.repeat(255) + '\n')) yielded += 1;
-      return 0;
-    }, { keepBytes, view: { heldFrom } });
-    c.runner.start();
-    if (heldFrom === null) {
-      // No frame is given, and none is needed.
-      await until(() => c.runner.state() === 'ended', 'the end without a frame');
-      assert.equal(yielded, 0);
-      continue;
+  let yielded = 0;
+  const reported = [];
+  let c = null;
+  c = console_(async (io) => {
+    for (let n = 0; n < 12; n += 1) {
+      if (await io.write('x'.repeat(255) + '\n')) yielded += 1;
+      reported.push(c.said.wrote);
     }
-    // Scrolled back to the top, which nothing drops yet: after 1024
-    // bytes, a quarter, the turn waits for the next frame, however many
-    // turns pass.
-    await until(() => c.said.frames.length > 0, 'the wait for a draw');
-    for (let n = 0; n < 50; n += 1) await turn();
-    assert.deepEqual([c.store.totalBytes(), c.runner.state()], [keepBytes / 4, 'running']);
-    c.runner.drawn();
-    for (const frame of c.said.frames.splice(0)) frame();
-    await until(() => c.store.totalBytes() === keepBytes / 2, 'the second quarter');
-    for (let n = 0; n < 50; n += 1) await turn();
-    assert.equal(c.store.totalBytes(), keepBytes / 2, 'the second wait');
-    c.runner.drawn();
-    for (const frame of c.said.frames.splice(0)) frame();
-    await until(() => c.runner.state() === 'ended', 'the end');
-    assert.equal(yielded, 2);
-  }
+    return 0;
+  }, { keepBytes });
+  c.runner.start();
+  // The clock stands still: only the bytes count. After 2048 bytes, half,
+  // the turn waits for the next frame, however many turns pass.
+  await until(() => c.store.totalBytes() === keepBytes / 2, 'half of the kept screen');
+  for (let n = 0; n < 50; n += 1) await turn();
+  assert.deepEqual([c.store.totalBytes(), c.runner.state()], [keepBytes / 2, 'running']);
+  assert.deepEqual(reported.slice(0, 4), [0, 0, 0, 1], 'reported first at a quarter');
+  c.runner.drawn();
+  for (const frame of c.said.frames.splice(0)) frame();
+  await until(() => c.runner.state() === 'ended', 'the end');
+  assert.equal(yielded, 1);
+  assert.equal(c.store.totalBytes(), 3 * keepBytes / 4);
 });
 
 test('after the wait for a draw, the program goes on at a turn after the frame, not within it', { timeout: 5000 }, async () => {
   const c = console_(async (io) => {
-    await io.write('x'.repeat(1023) + '\n');
+    await io.write('x'.repeat(2047) + '\n');
     await io.write('y');
     return 0;
-  }, { keepBytes: 4096, view: { heldFrom: 0 } });
+  }, { keepBytes: 4096 });
   c.runner.start();
   await until(() => c.said.frames.length > 0, 'the wait for a draw');
   c.runner.drawn();
   for (const frame of c.said.frames.splice(0)) frame();
   // Whatever the frame's own promises do, the program has not run yet.
   for (let n = 0; n < 20; n += 1) await null;
-  assert.equal(c.store.totalBytes(), 1024, 'nothing written within the frame');
+  assert.equal(c.store.totalBytes(), 2048, 'nothing written within the frame');
   await until(() => c.runner.state() === 'ended', 'the end');
-  assert.equal(c.store.totalBytes(), 1025);
+  assert.equal(c.store.totalBytes(), 2049);
 });
 
 test('the program runs in slices of 12 ms, each followed by a turn that needs no frame', { timeout: 5000 }, async () => {

@@ -1,24 +1,28 @@
 // @ts-check
 // The runner: runs the program (web_main.cpp) and gives it its turns. It
 // reads through pageRead, which waits for a line handed over by the line
-// discipline, and writes through pageWrite onto the screen store. The
+// discipline, and writes through pageWrite onto the screen store (with
+// the count of line ends the program hands over, so that the store need
+// not count them). The
 // program runs in slices of SLICE_MS on the clock it is given, and after
 // each it waits for a turn of the event loop (nextTurn, a turn that needs
 // no frame), so that keys, Ctrl-C and the frames come in between. What it
 // writes is reported (wrote) at once when the screen was last drawn
-// SHOW_MS ago or more, else at a frame once that much has passed: while a
-// listing streams in, the page draws its output a few times a second, not
-// at every frame, and the frames between cost next to nothing. Whatever
-// is left unreported is reported when the program reads or ends. Its time
+// SHOW_MS ago or more, or a quarter of the kept screen was written since,
+// else at a frame once SHOW_MS have passed: while a listing streams in,
+// the page draws its output a few times a second, not at every frame, and
+// the frames between cost next to nothing. Whatever is left unreported is
+// reported when the program reads or ends. Once it has written half of
+// the kept screen since the last draw, its next turn waits for a draw, so
+// that the rows in sight, the last drawn, are still kept when a press
+// holds them (below). Its time
 // is the clock it is given (now), its turns and draws come when the
 // scheduler it is given calls back (nextTurn, requestFrame): it keeps no
 // clock or timer of its own. While the view is scrolled back, a write
 // that would drop a line in sight is held, as Scroll Lock holds a
 // terminal: the program waits (state "held") until the view lets it go
-// (follows the end again, or moves back far enough), or is interrupted;
-// and once it has written a quarter of the kept screen since the last
-// draw, its next turn waits for a draw, so that the lines in sight are
-// drawn a few times before they are dropped. Each run is a fresh program,
+// (follows the end again, or moves back far enough), or is interrupted.
+// Each run is a fresh program,
 // as a new process: an instance of its own, whose callbacks are dropped
 // once another run began. The runner touches no page: what it changes it
 // reports through its callbacks.
@@ -64,7 +68,7 @@ const INTERRUPT_STATUS = 130;   // what a shell reports after Ctrl-C
 /**
  * @typedef {object} ModuleCallbacks   what the program's module calls
  * @property {(at: number, size: number) => number | Promise<number>} pageRead
- * @property {(stream: number, at: number, size: number) => number} pageWrite
+ * @property {(stream: number, at: number, size: number, lineEnds?: number) => number} pageWrite
  * @property {() => Promise<void>} pageYield
  */
 
@@ -92,9 +96,9 @@ const INTERRUPT_STATUS = 130;   // what a shell reports after Ctrl-C
  */
 export function createRunner(parts) {
   const { store, line, instantiate, now, nextTurn, requestFrame, visible } = parts;
-  // The most the program writes between two draws of a view scrolled
-  // back: a slow machine draws seldom, and the lines in sight are then
-  // still seen, held, a few draws before they are dropped.
+  // What the program writes before a draw is asked for; twice this, and
+  // it waits for the draw: a slow machine draws seldom, and the lines in
+  // sight are then still seen, held, a few draws before they are dropped.
   const drawBytes = store.keepBytes / 4;
   const encoder = new TextEncoder();
 
@@ -111,7 +115,7 @@ export function createRunner(parts) {
   let unshown = false;     // written and not reported yet
   let showAsked = false;   // a frame asked for to report it
   let heap = null;
-  let heldWrite = null;    // { stream, bytes }: a write the view holds back
+  let heldWrite = null;    // { stream, bytes, lineEnds }: a write the view holds back
 
   // Whether there is a program that reads the input.
   function alive() {
@@ -161,27 +165,28 @@ export function createRunner(parts) {
     return from !== null && store.keptStartAfter(bytes) > from;
   }
 
-  function pageWrite(stream, at, size) {
+  function pageWrite(stream, at, size, lineEnds) {
     const bytes = heap().subarray(at, at + size);
     if (dropsHeld(bytes)) {
       // Kept until the view lets it go; the program waits in its yield
       // that follows, its one write buffer the most that is held.
-      heldWrite = { stream, bytes: bytes.slice() };
+      heldWrite = { stream, bytes: bytes.slice(), lineEnds };
       setState('held');
       return 1;
     }
-    const time = append(stream, bytes);
-    writtenSinceDraw += size;
+    const time = append(stream, bytes, lineEnds);
     return time - lastTurn >= SLICE_MS || aheadOfDraw() ? 1 : 0;
   }
 
-  // Appends and reports the bytes; returns the time.
-  function append(stream, bytes) {
+  // Appends and reports the bytes, whose line ends the program may have
+  // counted; returns the time.
+  function append(stream, bytes, lineEnds) {
     const linesBefore = store.totalLines();
-    store.append(bytes, stream !== 1);
+    store.append(bytes, stream !== 1, lineEnds);
     if (stream === 1) parts.output(bytes, store.totalLines() - linesBefore);
+    writtenSinceDraw += bytes.length;
     const time = now();
-    if (time - lastDraw >= SHOW_MS) {
+    if (time - lastDraw >= SHOW_MS || writtenSinceDraw >= drawBytes) {
       unshown = false;
       parts.wrote();
     } else {
@@ -216,23 +221,20 @@ export function createRunner(parts) {
   // written, and the program goes on at the next turn.
   function viewMoved() {
     if (heldWrite === null || dropsHeld(heldWrite.bytes)) return;
-    const { stream, bytes } = heldWrite;
+    const { stream, bytes, lineEnds } = heldWrite;
     heldWrite = null;
-    append(stream, bytes);
-    writtenSinceDraw += bytes.length;
+    append(stream, bytes, lineEnds);
     setState('running');
     if (turnWaiter) nextTurn(giveTurn);
   }
 
   function aheadOfDraw() {
-    return writtenSinceDraw >= drawBytes && parts.heldFrom !== undefined && parts.heldFrom() !== null &&
-      visible();
+    return writtenSinceDraw >= 2 * drawBytes && visible();
   }
 
-  // A turn of the event loop. Once the program has written drawBytes since
-  // the last draw of a view scrolled back, the turn comes after the next
-  // one, once the frame is drawn (or when the page goes out of sight,
-  // where nothing is drawn).
+  // A turn of the event loop. Once the program has written twice drawBytes
+  // since the last draw, the turn comes after the next one, once the frame
+  // is drawn (or when the page goes out of sight, where nothing is drawn).
   function pageYield() {
     return new Promise((resolve) => {
       turnWaiter = resolve;
@@ -265,7 +267,7 @@ export function createRunner(parts) {
     setState('running');
     const callbacks = {
       pageRead: (at, size) => thisRun === run ? pageRead(at, size) : new Promise(() => {}),
-      pageWrite: (stream, at, size) => thisRun === run ? pageWrite(stream, at, size) : 1,
+      pageWrite: (stream, at, size, lineEnds) => thisRun === run ? pageWrite(stream, at, size, lineEnds) : 1,
       pageYield: () => thisRun === run ? pageYield() : new Promise(() => {}),
     };
     let started = false;
