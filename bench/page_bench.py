@@ -4,11 +4,11 @@ listing shows, how long a key takes to its echo while a listing streams
 in, a search and a copy in the long listing, and what the page costs in
 memory.
 
-    page_bench.py [--engine chromium|firefox|webkit] [--listing-only] PAGE [RUNS]
+    page_bench.py [--engine chromium|firefox|webkit] [--listing-only | --echo-only] PAGE [RUNS]
 
 Each figure is the median and the worst of RUNS runs (default 5), printed
 beside its target; nothing is checked. --listing-only measures the long
-listing and its floor alone.
+listing and its floor alone, --echo-only the keys' echo alone.
 
 - The long listing (harness/page.py's, 589,824 lines, 40 MB), typed in:
   from the keydown of the last Enter to the first frame after the one
@@ -23,8 +23,8 @@ listing and its floor alone.
 - A key to its echo while the endless listing streams in: "x" and
   Backspace pressed every 20 ms for KEY_SECONDS; each key from its
   event's time stamp to the frame that draws its echo (a frame asked for
-  after the page's own handlers have run). The wait for the handler is
-  printed as well.
+  after the page's own handlers have run), with the 99th percentile of
+  all keys. The wait for the handler is printed as well.
 - A search in the long listing: Ctrl-F, then "Cntr=,1000," key by key,
   each key from its event's time stamp to the frame that shows the count.
 - A copy of all of it: Ctrl-A and Ctrl-C, from the keydown of the C to
@@ -256,6 +256,12 @@ def figure(name, values, unit="ms"):
     return f"median {statistics.median(values):.1f} {unit}, worst {max(values):.1f} {unit}{beside}"
 
 
+def percentile(values, share):
+    """The value that `share` per cent of the values do not exceed."""
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, max(0, -(-len(ordered) * share // 100) - 1))]
+
+
 def mib(kib):
     return f"{kib / 1024:.0f} MiB"
 
@@ -263,8 +269,11 @@ def mib(kib):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--engine", default=os.environ.get("TIMERRECHNER_ENGINE", "chromium"), choices=ENGINES)
-    parser.add_argument("--listing-only", action="store_true",
-                        help="the long listing and its floor, nothing else")
+    only = parser.add_mutually_exclusive_group()
+    only.add_argument("--listing-only", action="store_true",
+                      help="the long listing and its floor, nothing else")
+    only.add_argument("--echo-only", action="store_true",
+                      help="a key's echo while the endless listing streams in, nothing else")
     parser.add_argument("page")
     parser.add_argument("runs", nargs="?", type=int, default=5)
     args = parser.parse_args()
@@ -276,18 +285,18 @@ def main():
         browser.js(PROBE)
         browser.js(RESET_PROBE, "")
         times, floors = [], []
-        for _ in range(runs):
+        for _ in range(0 if args.echo_only else runs):
             shown, gap = long_listing(browser)
             floor, prompt = long_listing_floor(browser)
             times.append(shown)
             floors.append(floor)
             print(f"  long listing shown after {shown:.0f} ms, longest frame gap {gap:.0f} ms; its floor "
                   f"{floor:.0f} ms ({prompt:.0f} ms to the prompt, then a frame)", flush=True)
-        print(f"long listing, last Enter to its last line shown: {figure('listing', times)}", flush=True)
-        print(f"  its floor, the program writing into chunks, nothing drawn: {figure('floor', floors)}; "
-              f"the listing's median {statistics.median(times) / statistics.median(floors):.2f} x the floor's "
-              f"(target {FLOOR_TARGET} x)",
-              flush=True)
+        if times:
+            print(f"long listing, last Enter to its last line shown: {figure('listing', times)}", flush=True)
+            print(f"  its floor, the program writing into chunks, nothing drawn: {figure('floor', floors)}; "
+                  f"the listing's median {statistics.median(times) / statistics.median(floors):.2f} x the "
+                  f"floor's (target {FLOOR_TARGET} x)", flush=True)
         if args.listing_only:
             return
 
@@ -300,7 +309,10 @@ def main():
                   f"{statistics.median(run_echoes):.1f} ms, worst {max(run_echoes):.1f} ms; longest frame gap "
                   f"{gap:.0f} ms", flush=True)
         print(f"a key to its echo while the endless listing streams in ({len(echoes)} keys): "
-              f"{figure('echo', echoes)}; its wait for the handler: {figure('wait', waits)}", flush=True)
+              f"{figure('echo', echoes)}, 99th percentile {percentile(echoes, 99):.1f} ms; "
+              f"its wait for the handler: {figure('wait', waits)}", flush=True)
+        if args.echo_only:
+            return
 
         searches, copies, saves = [], [], []
         for _ in range(runs):
