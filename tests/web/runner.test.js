@@ -125,35 +125,35 @@ test('Ctrl-C ends the run at once, and nothing of it counts after, nor after a r
   assert.equal(c.screen(), 'Takt? ', 'the screen of the second run only');
 });
 
-test('a quarter of the kept screen written since the last draw is reported at once; after half, the program waits for a draw', { timeout: 5000 }, async () => {
+test('half of the kept screen written since the last draw is reported at once; after three quarters, the program waits for a draw', { timeout: 5000 }, async () => {
   const keepBytes = 4096;
   let yielded = 0;
   const reported = [];
   let c = null;
   c = console_(async (io) => {
-    for (let n = 0; n < 12; n += 1) {
+    for (let n = 0; n < 15; n += 1) {
       if (await io.write('x'.repeat(255) + '\n')) yielded += 1;
       reported.push(c.said.wrote);
     }
     return 0;
   }, { keepBytes });
   c.runner.start();
-  // The clock stands still: only the bytes count. After 2048 bytes, half,
-  // the turn waits for the next frame, however many turns pass.
-  await until(() => c.store.totalBytes() === keepBytes / 2, 'half of the kept screen');
+  // The clock stands still: only the bytes count. After 3072 bytes, three
+  // quarters, the turn waits for the next frame, however many turns pass.
+  await until(() => c.store.totalBytes() === 3 * keepBytes / 4, 'three quarters of the kept screen');
   for (let n = 0; n < 50; n += 1) await turn();
-  assert.deepEqual([c.store.totalBytes(), c.runner.state()], [keepBytes / 2, 'running']);
-  assert.deepEqual(reported.slice(0, 4), [0, 0, 0, 1], 'reported first at a quarter');
+  assert.deepEqual([c.store.totalBytes(), c.runner.state()], [3 * keepBytes / 4, 'running']);
+  assert.deepEqual(reported.slice(0, 8), [0, 0, 0, 0, 0, 0, 0, 1], 'reported first at half');
   c.runner.drawn();
   for (const frame of c.said.frames.splice(0)) frame();
   await until(() => c.runner.state() === 'ended', 'the end');
   assert.equal(yielded, 1);
-  assert.equal(c.store.totalBytes(), 3 * keepBytes / 4);
+  assert.equal(c.store.totalBytes(), 15 * keepBytes / 16);
 });
 
 test('after the wait for a draw, the program goes on at a turn after the frame, not within it', { timeout: 5000 }, async () => {
   const c = console_(async (io) => {
-    await io.write('x'.repeat(2047) + '\n');
+    await io.write('x'.repeat(3071) + '\n');
     await io.write('y');
     return 0;
   }, { keepBytes: 4096 });
@@ -163,9 +163,9 @@ test('after the wait for a draw, the program goes on at a turn after the frame, 
   for (const frame of c.said.frames.splice(0)) frame();
   // Whatever the frame's own promises do, the program has not run yet.
   for (let n = 0; n < 20; n += 1) await null;
-  assert.equal(c.store.totalBytes(), 2048, 'nothing written within the frame');
+  assert.equal(c.store.totalBytes(), 3072, 'nothing written within the frame');
   await until(() => c.runner.state() === 'ended', 'the end');
-  assert.equal(c.store.totalBytes(), 2049);
+  assert.equal(c.store.totalBytes(), 3073);
 });
 
 test('the program runs in slices of 12 ms, each followed by a turn that needs no frame', { timeout: 5000 }, async () => {

@@ -8,14 +8,14 @@
 // each it waits for a turn of the event loop (nextTurn, a turn that needs
 // no frame), so that keys, Ctrl-C and the frames come in between. What it
 // writes is reported (wrote) at once when the screen was last drawn
-// SHOW_MS ago or more, or a quarter of the kept screen was written since,
+// SHOW_MS ago or more, or half of the kept screen was written since,
 // else at a frame once SHOW_MS have passed: while a listing streams in,
 // the page draws its output a few times a second, not at every frame, and
 // the frames between cost next to nothing. Whatever is left unreported is
-// reported when the program reads or ends. Once it has written half of
-// the kept screen since the last draw, its next turn waits for a draw, so
-// that the rows in sight, the last drawn, are still kept when a press
-// holds them (below). Its time
+// reported when the program reads or ends. Once it has written three
+// quarters of the kept screen since the last draw, its next turn waits
+// for a draw, so that the rows in sight, the last drawn, are still kept
+// when a press holds them (below). Its time
 // is the clock it is given (now), its turns and draws come when the
 // scheduler it is given calls back (nextTurn, requestFrame): it keeps no
 // clock or timer of its own. While the view is scrolled back, a write
@@ -96,10 +96,11 @@ const INTERRUPT_STATUS = 130;   // what a shell reports after Ctrl-C
  */
 export function createRunner(parts) {
   const { store, line, instantiate, now, nextTurn, requestFrame, visible } = parts;
-  // What the program writes before a draw is asked for; twice this, and
-  // it waits for the draw: a slow machine draws seldom, and the lines in
-  // sight are then still seen, held, a few draws before they are dropped.
-  const drawBytes = store.keepBytes / 4;
+  // What the program writes before a draw is asked for, and before it
+  // waits for the draw: a slow machine draws seldom, and the lines in
+  // sight, the last drawn, are then still kept, to be held by a press.
+  const askBytes = store.keepBytes / 2;
+  const waitBytes = store.keepBytes * 3 / 4;
   const encoder = new TextEncoder();
 
   let state = 'running';
@@ -186,7 +187,7 @@ export function createRunner(parts) {
     if (stream === 1) parts.output(bytes, store.totalLines() - linesBefore);
     writtenSinceDraw += bytes.length;
     const time = now();
-    if (time - lastDraw >= SHOW_MS || writtenSinceDraw >= drawBytes) {
+    if (time - lastDraw >= SHOW_MS || writtenSinceDraw >= askBytes) {
       unshown = false;
       parts.wrote();
     } else {
@@ -229,11 +230,11 @@ export function createRunner(parts) {
   }
 
   function aheadOfDraw() {
-    return writtenSinceDraw >= 2 * drawBytes && visible();
+    return writtenSinceDraw >= waitBytes && visible();
   }
 
-  // A turn of the event loop. Once the program has written twice drawBytes
-  // since the last draw, the turn comes after the next one, once the frame
+  // A turn of the event loop. Once the program has written waitBytes since
+  // the last draw, the turn comes after the next one, once the frame
   // is drawn (or when the page goes out of sight, where nothing is drawn).
   function pageYield() {
     return new Promise((resolve) => {
