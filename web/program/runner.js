@@ -1,30 +1,28 @@
 // @ts-check
 // The runner: runs the program (web_main.cpp) and gives it its turns. It
 // reads through pageRead, which waits for a line handed over by the line
-// discipline, and writes through pageWrite onto the screen store (with
-// the count of line ends the program hands over, so that the store need
-// not count them). The
-// program runs in slices of SLICE_MS on the clock it is given, and after
-// each it waits for a turn of the event loop (nextTurn, a turn that needs
-// no frame), so that keys, Ctrl-C and the frames come in between. What it
-// writes is reported (wrote) at once when the screen was last drawn
-// SHOW_MS ago or more, or half of the kept screen was written since,
-// else at a frame once SHOW_MS have passed: while a listing streams in,
-// the page draws its output a few times a second, not at every frame, and
-// the frames between cost next to nothing. Whatever is left unreported is
-// reported when the program reads or ends. Once it has written three
-// quarters of the kept screen since the last draw, its next turn waits
-// for a draw, so that the rows in sight, the last drawn, are still kept
-// when a press holds them (below). Its time
-// is the clock it is given (now), its turns and draws come when the
-// scheduler it is given calls back (nextTurn, requestFrame): it keeps no
-// clock or timer of its own. While the view is scrolled back, a write
-// that would drop a line in sight is held, as Scroll Lock holds a
-// terminal: the program waits (state "held") until the view lets it go
-// (follows the end again, or moves back far enough), or is interrupted.
-// Each run is a fresh program,
-// as a new process: an instance of its own, whose callbacks are dropped
-// once another run began. The runner touches no page: what it changes it
+// discipline, and writes through pageWrite onto the screen store (with the
+// count of line ends the program hands over, so that the store need not
+// count them). The program runs in slices of SLICE_MS on the clock it is
+// given, and after each it waits for a turn of the event loop (nextTurn, a
+// turn that needs no frame), so that keys, Ctrl-C and the frames come in
+// between. What it writes is reported (wrote) at once when the screen was
+// last drawn SHOW_MS ago or more, or half of the kept screen was written
+// since, else at a frame once SHOW_MS have passed: while a listing streams
+// in, the page draws its output a few times a second, not at every frame,
+// and the frames between cost next to nothing. Whatever is left unreported
+// is reported when the program reads or ends. Once it has written three
+// quarters of the kept screen since the last draw, its next turn waits for
+// a draw, so that the rows in sight, the last drawn, are still kept when a
+// press holds them (below). Its time is the clock it is given (now), its
+// turns and draws come when the scheduler it is given calls back
+// (nextTurn, requestFrame): it keeps no clock or timer of its own. While
+// the view is scrolled back, a write that would drop a line in sight is
+// held, as Scroll Lock holds a terminal: the program waits (state "held")
+// until the view lets it go (follows the end again, or moves back far
+// enough), or is interrupted. Each run is a fresh program, as a new
+// process: an instance of its own, whose callbacks are dropped once
+// another run began. The runner touches no page: what it changes it
 // reports through its callbacks.
 //
 //   const runner = createRunner({ store, line, instantiate, now, nextTurn, requestFrame,
