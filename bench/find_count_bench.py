@@ -55,8 +55,9 @@ def main():
         browser.type_input(MILLION_LISTING)
         browser.wait_for(lambda: browser.state() == "waiting" and browser.js(
             "return timerrechner.output().endsWith('(y/n)')"), 120, "the listing ends")
-        print(f"{args.engine}, {args.page}: {browser.js('return timerrechner.keptBytes()'):,} bytes kept, "
-              f"{browser.dropped_lines()} lines dropped", flush=True)
+        # An old page may not tell what it keeps.
+        kept = browser.js("return timerrechner.keptBytes ? timerrechner.keptBytes() : timerrechner.output().length")
+        print(f"{args.engine}, {args.page}: {kept:,} bytes kept", flush=True)
         browser.press((Keys.CONTROL, "f"))
         for text in TEXTS:
             times = []

@@ -4,12 +4,13 @@ listing shows, how long a key takes to its echo while a listing streams
 in, a search and a copy in the long listing, and what the page costs in
 memory.
 
-    page_bench.py [--engine chromium|firefox|webkit] [--listing-only | --paste-only]
+    page_bench.py [--engine chromium|firefox|webkit] [--listing-only | --echo-only | --paste-only]
                   [--program PROGRAM] PAGE [RUNS]
 
 Each figure is the median and the worst of RUNS runs (default 5), printed
 beside its target; nothing is checked. --listing-only measures the long
-listing and its floor alone, --paste-only the paste alone.
+listing and its floor alone, --echo-only the keys' echo alone,
+--paste-only the paste alone.
 
 - The long listing (harness/page.py's, 589,824 lines, 40 MB), typed in:
   from the keydown of the last Enter to the first frame after the one
@@ -17,14 +18,15 @@ listing and its floor alone, --paste-only the paste alone.
 - Its floor, in the same page and browser, run for run beside it: a fresh
   instance of the page's own program (its WebAssembly, made by the page's
   factory) given the same input, every write copied into chunks of 256
-  KiB and its line ends counted, four bytes at a time, nothing drawn and
-  no turn given to the page; from the read that takes the input to the
+  KiB and its line ends counted (by the program, where it hands their
+  count over; else four bytes at a time), nothing drawn and no turn given
+  to the page; from the read that takes the input to the
   first frame after the read that finds none left (the prompt).
 - A key to its echo while the endless listing streams in: "x" and
   Backspace pressed every 20 ms for KEY_SECONDS; each key from its
   event's time stamp to the frame that draws its echo (a frame asked for
-  after the page's own handlers have run). The wait for the handler is
-  printed as well.
+  after the page's own handlers have run), with the 99th percentile of
+  all keys. The wait for the handler is printed as well.
 - A search in the long listing: Ctrl-F, then "Cntr=,1000," key by key,
   each key from its event's time stamp to the frame that shows the count.
 - A copy of all of it: Ctrl-A and Ctrl-C, from the keydown of the C to
@@ -100,18 +102,24 @@ let lastFrame = performance.now();
 function frame(now) {
   probe.longestFrameGap = Math.max(probe.longestFrameGap, now - lastFrame);
   lastFrame = now;
-  if (probe.seen && probe.shownAt === 0) probe.shownAt = now;
-  probe.seen = probe.seen || (probe.lastLine !== '' && timerrechner.state() === 'waiting' &&
-                              document.getElementById('rows').textContent.includes(probe.lastLine));
   requestAnimationFrame(frame);
 }
 requestAnimationFrame(frame);
+// The rows change in the page's own frame callback; the observer's
+// callback follows it in the same frame, and its frame is the next.
+new MutationObserver(() => {
+  if (probe.seen || probe.lastLine === '' || timerrechner.state() !== 'waiting' ||
+      !document.getElementById('rows').textContent.includes(probe.lastLine)) return;
+  probe.seen = true;
+  requestAnimationFrame(() => { probe.shownAt = performance.now(); });
+}).observe(document.getElementById('rows'), { childList: true, subtree: true, characterData: true });
 """
 # The floor of the long listing (see the top): the program's WebAssembly
 # writing into chunks, with nothing else. It needs only the program's
 # factory, so that it runs in the page before as well. The line ends are
-# counted as bytes of 0 after `^ 0x0A0A0A0A`, the words whose four bytes
-# might hold one counted exactly, byte by byte.
+# taken as the program counts them, where it hands their count over with
+# each write; else counted as bytes of 0 after `^ 0x0A0A0A0A`, the words
+# whose four bytes might hold one counted exactly, byte by byte.
 FLOOR = """
 const [input, done] = arguments;
 const CHUNK = 256 * 1024;
@@ -144,7 +152,7 @@ const callbacks = {
     requestAnimationFrame(() => done([performance.now() - started, ended - started, bytes, lines, chunks.length]));
     return new Promise(() => {});
   },
-  pageWrite: (stream, at, size) => {
+  pageWrite: (stream, at, size, lineEnds) => {
     if (CHUNK - used < size) {
       chunk = new Uint8Array(Math.max(CHUNK, size));
       words = new Int32Array(chunk.buffer, 0, chunk.length >> 2);
@@ -152,7 +160,7 @@ const callbacks = {
       used = 0;
     }
     chunk.set(heap().subarray(at, at + size), used);
-    lines += count(used, used + size);
+    lines += lineEnds === undefined ? count(used, used + size) : lineEnds;
     used += size;
     bytes += size;
     return 0;
@@ -410,6 +418,12 @@ def figure(name, values, unit="ms"):
     return f"median {statistics.median(values):.1f} {unit}, worst {max(values):.1f} {unit}{beside}"
 
 
+def percentile(values, share):
+    """The value that `share` per cent of the values do not exceed."""
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, max(0, -(-len(ordered) * share // 100) - 1))]
+
+
 def mib(kib):
     return f"{kib / 1024:.0f} MiB"
 
@@ -417,9 +431,12 @@ def mib(kib):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--engine", default=os.environ.get("TIMERRECHNER_ENGINE", "chromium"), choices=ENGINES)
-    parser.add_argument("--listing-only", action="store_true",
-                        help="the long listing and its floor, nothing else")
-    parser.add_argument("--paste-only", action="store_true", help="the paste and its Ctrl-C, nothing else")
+    only = parser.add_mutually_exclusive_group()
+    only.add_argument("--listing-only", action="store_true",
+                      help="the long listing and its floor, nothing else")
+    only.add_argument("--echo-only", action="store_true",
+                      help="a key's echo while the endless listing streams in, nothing else")
+    only.add_argument("--paste-only", action="store_true", help="the paste and its Ctrl-C, nothing else")
     parser.add_argument("--program", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
                                                           "build", "timerrechner"),
                         help="the console program that the paste is compared with")
@@ -437,18 +454,18 @@ def main():
             paste_figures(browser, args.program, runs)
             return
         times, floors = [], []
-        for _ in range(runs):
+        for _ in range(0 if args.echo_only else runs):
             shown, gap = long_listing(browser)
             floor, prompt = long_listing_floor(browser)
             times.append(shown)
             floors.append(floor)
             print(f"  long listing shown after {shown:.0f} ms, longest frame gap {gap:.0f} ms; its floor "
                   f"{floor:.0f} ms ({prompt:.0f} ms to the prompt, then a frame)", flush=True)
-        print(f"long listing, last Enter to its last line shown: {figure('listing', times)}", flush=True)
-        print(f"  its floor, the program writing into chunks, nothing drawn: {figure('floor', floors)}; "
-              f"the listing's median {statistics.median(times) / statistics.median(floors):.2f} x the floor's "
-              f"(target {FLOOR_TARGET} x)",
-              flush=True)
+        if times:
+            print(f"long listing, last Enter to its last line shown: {figure('listing', times)}", flush=True)
+            print(f"  its floor, the program writing into chunks, nothing drawn: {figure('floor', floors)}; "
+                  f"the listing's median {statistics.median(times) / statistics.median(floors):.2f} x the "
+                  f"floor's (target {FLOOR_TARGET} x)", flush=True)
         if args.listing_only:
             return
 
@@ -461,7 +478,10 @@ def main():
                   f"{statistics.median(run_echoes):.1f} ms, worst {max(run_echoes):.1f} ms; longest frame gap "
                   f"{gap:.0f} ms", flush=True)
         print(f"a key to its echo while the endless listing streams in ({len(echoes)} keys): "
-              f"{figure('echo', echoes)}; its wait for the handler: {figure('wait', waits)}", flush=True)
+              f"{figure('echo', echoes)}, 99th percentile {percentile(echoes, 99):.1f} ms; "
+              f"its wait for the handler: {figure('wait', waits)}", flush=True)
+        if args.echo_only:
+            return
 
         searches, copies, saves = [], [], []
         for _ in range(runs):

@@ -4,7 +4,10 @@
 // running the built program once, appended in the pieces the page gets
 // (the program's output buffer of 64 KiB, handed over before a line that
 // no longer fits in it), against a plain Uint8Array.set copy of the same
-// pieces into 256 KiB chunks. Then a line look-up in every chunk, which
+// pieces into 256 KiB chunks; the append both as the store counts the
+// line ends and with their count handed over, as the page's program hands
+// it with each write (counted here beforehand, outside the time). Then a
+// line look-up in every chunk, which
 // indexes the line ends. Not a test: run it with node and read the
 // figures (the median of RUNS runs, and the fastest).
 //
@@ -60,6 +63,13 @@ function plainCopy() {
   return took;
 }
 
+// Each piece's line ends, as the program counts them.
+const pieceLineEnds = pieces.map((piece) => {
+  let count = 0;
+  for (let at = piece.indexOf(10); at !== -1; at = piece.indexOf(10, at + 1)) count += 1;
+  return count;
+});
+
 let lines = 0;
 function storeAppend() {
   const store = createScreenStore();
@@ -67,6 +77,15 @@ function storeAppend() {
   for (const piece of pieces) store.append(piece, false);
   const took = now() - started;
   lines = store.totalLines();
+  return took;
+}
+
+function storeAppendCounted() {
+  const store = createScreenStore();
+  const started = now();
+  for (let index = 0; index < pieces.length; index += 1) store.append(pieces[index], false, pieceLineEnds[index]);
+  const took = now() - started;
+  if (store.totalLines() !== lines) throw new Error('the counts handed over differ from the store\'s');
   return took;
 }
 
@@ -86,9 +105,9 @@ function storeLookUp() {
 // the other's memory.
 const gc = /** @type {undefined | (() => void)} */ (globalThis.gc);
 /** @type {Record<string, number[]>} */
-const times = { copy: [], append: [], lookUp: [] };
+const times = { copy: [], append: [], counted: [], lookUp: [] };
 /** @type {[string, () => number][]} */
-const measures = [['copy', plainCopy], ['append', storeAppend], ['lookUp', storeLookUp]];
+const measures = [['copy', plainCopy], ['append', storeAppend], ['counted', storeAppendCounted], ['lookUp', storeLookUp]];
 for (let run = -1; run < runs; run += 1) {   // run -1 warms up
   for (const [name, measure] of measures) {
     if (gc) gc();
@@ -107,4 +126,6 @@ console.log(`${output.length.toLocaleString('en')} bytes, ${lines.toLocaleString
 console.log(`plain copy into chunks: ${show(times.copy)}`);
 console.log(`store.append:           ${show(times.append)} ` +
   `(${(median(times.append) / median(times.copy)).toFixed(2)} x the copy)`);
+console.log(`store.append, its line ends handed over: ${show(times.counted)} ` +
+  `(${(median(times.counted) / median(times.copy)).toFixed(2)} x the copy)`);
 console.log(`a look-up in every chunk (indexes every line end): ${show(times.lookUp)}`);

@@ -1,6 +1,7 @@
 // @ts-check
 // The runner with a stand-in for the program's module: its turns, its
-// reads and writes, the pacing by draws and by its clock, an interrupt, a
+// reads and writes, its slices by its clock, the output reported to be
+// drawn at most so often, the pacing by draws, an interrupt, a
 // fault and a restart, each run with callbacks of its own; a view scrolled
 // back that holds the program before its lines would be dropped. Its clock
 // is the test's, which stands still unless a test moves it, and its waits
@@ -20,8 +21,8 @@ const decoder = new TextDecoder();
 // is the runner's time.
 function console_(program, { keepBytes = 1 << 16, refused = false, view = { heldFrom: null }, clock = { now: 0 } } = {}) {
   const store = createScreenStore({ keepBytes, chunkBytes: 1024 });
-  /** @type {{ states: string[], output: string, fresh: number, frames: (() => void)[], turns: number }} */
-  const said = { states: [], output: '', fresh: 0, frames: [], turns: 0 };
+  /** @type {{ states: string[], output: string, fresh: number, wrote: number, frames: (() => void)[], turns: number }} */
+  const said = { states: [], output: '', fresh: 0, wrote: 0, frames: [], turns: 0 };
   let runner = null;
   const line = createLineDiscipline({
     echo: (bytes) => store.append(bytes, true),
@@ -60,7 +61,7 @@ function console_(program, { keepBytes = 1 << 16, refused = false, view = { held
     heldFrom: () => view.heldFrom,
     fresh: () => { said.fresh += 1; },
     state: (state, status) => said.states.push(status === null ? state : state + ' ' + status),
-    wrote: () => {},
+    wrote: () => { said.wrote += 1; },
     output: (bytes) => { said.output += decoder.decode(bytes); },
   });
   const screen = () => decoder.decode(store.bytes(store.keptStart(), store.totalBytes()));
@@ -124,77 +125,116 @@ test('Ctrl-C ends the run at once, and nothing of it counts after, nor after a r
   assert.equal(c.screen(), 'Takt? ', 'the screen of the second run only');
 });
 
-test('once a quarter of the kept screen is written, the program waits for a draw', { timeout: 5000 }, async () => {
+test('half of the kept screen written since the last draw is reported at once; after three quarters, the program waits for a draw', { timeout: 5000 }, async () => {
   const keepBytes = 4096;
   let yielded = 0;
-  const c = console_(async (io) => {
-    for (let n = 0; n < 8; n += 1) if (await io.write('x'.repeat(255) + '\n')) yielded += 1;
+  const reported = [];
+  let c = null;
+  c = console_(async (io) => {
+    for (let n = 0; n < 15; n += 1) {
+      if (await io.write('x'.repeat(255) + '\n')) yielded += 1;
+      reported.push(c.said.wrote);
+    }
     return 0;
   }, { keepBytes });
   c.runner.start();
-  // 1024 bytes, a quarter: the turn waits for the next frame.
-  await until(() => c.said.frames.length === 1, 'the wait for a draw');
-  assert.equal(c.store.totalBytes(), keepBytes / 4);
-  assert.equal(c.runner.state(), 'running');
+  // The clock stands still: only the bytes count. After 3072 bytes, three
+  // quarters, the turn waits for the next frame, however many turns pass.
+  await until(() => c.store.totalBytes() === 3 * keepBytes / 4, 'three quarters of the kept screen');
+  for (let n = 0; n < 50; n += 1) await turn();
+  assert.deepEqual([c.store.totalBytes(), c.runner.state()], [3 * keepBytes / 4, 'running']);
+  assert.deepEqual(reported.slice(0, 8), [0, 0, 0, 0, 0, 0, 0, 1], 'reported first at half');
   c.runner.drawn();
-  c.said.frames.shift()();
-  await until(() => c.said.frames.length === 1, 'the second wait');
-  assert.equal(c.store.totalBytes(), keepBytes / 2);
-  c.runner.drawn();
-  c.said.frames.shift()();
+  for (const frame of c.said.frames.splice(0)) frame();
   await until(() => c.runner.state() === 'ended', 'the end');
-  assert.equal(yielded, 2);
+  assert.equal(yielded, 1);
+  assert.equal(c.store.totalBytes(), 15 * keepBytes / 16);
 });
 
 test('after the wait for a draw, the program goes on at a turn after the frame, not within it', { timeout: 5000 }, async () => {
   const c = console_(async (io) => {
-    await io.write('x'.repeat(1023) + '\n');
+    await io.write('x'.repeat(3071) + '\n');
     await io.write('y');
     return 0;
   }, { keepBytes: 4096 });
   c.runner.start();
-  await until(() => c.said.frames.length === 1, 'the wait for a draw');
+  await until(() => c.said.frames.length > 0, 'the wait for a draw');
   c.runner.drawn();
-  c.said.frames.shift()();
+  for (const frame of c.said.frames.splice(0)) frame();
   // Whatever the frame's own promises do, the program has not run yet.
   for (let n = 0; n < 20; n += 1) await null;
-  assert.equal(c.store.totalBytes(), 1024, 'nothing written within the frame');
+  assert.equal(c.store.totalBytes(), 3072, 'nothing written within the frame');
   await until(() => c.runner.state() === 'ended', 'the end');
-  assert.equal(c.store.totalBytes(), 1025);
+  assert.equal(c.store.totalBytes(), 3073);
 });
 
-test('the program runs 16 ms at a time, and 4 ms once 12 ms have passed since the last draw', { timeout: 5000 }, async () => {
+test('the program runs in slices of 12 ms, each followed by a turn that needs no frame', { timeout: 5000 }, async () => {
   const clock = { now: 0 };
-  /** @type {[number, boolean, boolean][]} */
+  /** @type {[number, boolean][]} */
   const steps = [
-    // the clock at a write, whether the page drew just before, whether the write waits for a turn
-    [5, true, false],      // drawn: 5 ms of its turn of 16
-    [11, false, false],
-    [17, false, true],     // 12 ms since the draw: turns of 4 ms, and its turn began at 0
-    [20, false, false],    // its turn began at 17
-    [21, false, true],
-    [30, true, false],     // drawn: 9 ms of its turn of 16
-    [37, false, true],     // 16 ms of its turn, 7 since the draw
-    [40, true, false],
-    [51.9, false, false],  // 11.9 ms since the draw: turns of 16 ms still, 14.9 of it gone
-    [52, false, true],     // 12 ms since the draw: 15 ms of a turn of 4
+    // the clock at a write, whether the write waits for a turn
+    [5, false],
+    [11.9, false],
+    [12, true],       // 12 ms since the start; the slice after it starts at 12
+    [20, false],
+    [23.9, false],
+    [24, true],
+    [100, true],      // a long write: its slice is over
+    [105, false],
   ];
   const waited = [];
-  let c = null;
-  c = console_(async (io) => {
-    for (const [at, drawn] of steps) {
+  const c = console_(async (io) => {
+    for (const [at] of steps) {
       clock.now = at;
-      if (drawn) c.runner.drawn();
       waited.push(await io.write('x'));
     }
     return 0;
   }, { clock });
   c.runner.start();
   await until(() => c.runner.state() === 'ended', 'the end');
-  assert.deepEqual(waited, steps.map((step) => step[2]));
+  assert.deepEqual(waited, steps.map((step) => step[1]));
 });
 
-test('a program that reads a long input without writing gives the page its turn every 16 ms; Ctrl-C meanwhile ends it', { timeout: 5000 }, async () => {
+test('output is reported at once 48 ms after the last draw, else at the first frame once 48 ms have passed, or at a read', { timeout: 5000 }, async () => {
+  const clock = { now: 0 };
+  const seen = [];
+  let c = null;
+  const frames = (at) => {
+    clock.now = at;
+    for (const frame of c.said.frames.splice(0)) frame();
+    seen.push(c.said.wrote);
+  };
+  c = console_(async (io) => {
+    clock.now = 100;
+    await io.write('a');          // 100 ms since the last draw (none)
+    seen.push(c.said.wrote);
+    c.runner.drawn();
+    clock.now = 110;
+    await io.write('b');          // 10 ms since the draw: at a frame
+    seen.push(c.said.wrote);
+    frames(147.9);
+    frames(148);
+    c.runner.drawn();
+    clock.now = 150;
+    await io.write('c');
+    seen.push(c.said.wrote);
+    await io.read();              // reported before the wait
+    frames(200);                  // and not again
+    return 0;
+  }, { clock });
+  c.runner.start();
+  await until(() => c.runner.state() === 'waiting', 'the read');
+  assert.deepEqual(seen, [1, 1, 1, 2, 2]);
+  // The state's report and the output's come together; the output is
+  // on the screen before the program waits.
+  assert.equal(c.said.wrote, 3);
+  assert.equal(c.screen(), 'abc');
+  c.line.type('\n');
+  await until(() => c.runner.state() === 'ended', 'the end');
+  assert.deepEqual(seen, [1, 1, 1, 2, 2, 3]);
+});
+
+test('a program that reads a long input without writing gives the page its turn every 12 ms; Ctrl-C meanwhile ends it', { timeout: 5000 }, async () => {
   const clock = { now: 0 };
   const line = 'x'.repeat(4095) + '\n';
   /** @type {boolean[]} */
@@ -221,7 +261,7 @@ test('a program that reads a long input without writing gives the page its turn 
   await until(() => c.runner.state() === 'waiting', 'the first read');
   c.line.type(line.repeat(8));
   await until(() => c.runner.state() === 'ended', 'the interrupt');
-  assert.deepEqual(turned, [false, false, true, false, true], 'a turn once 16 ms of reading have passed');
+  assert.deepEqual(turned, [false, false, true, false, true], 'a turn once 12 ms of reading have passed');
   assert.equal(read, line.repeat(6));
   for (let k = 0; k < 10; k += 1) await turn();
   assert.equal(resumed, false, 'the interrupted read never comes back');
@@ -246,12 +286,17 @@ test('a fault stops the run and says why on the screen; a failed start too', { t
   assert.match(refused.screen(), /^Das Programm kann nicht starten: der Browser hat sein WebAssembly abgelehnt\..*\nDer Browser meldet: CompileError: refused by the policy\n/);
 });
 
-// An endless listing of numbered lines, 32 bytes each, on a screen that
-// keeps 4 KiB: a view held at byte `from` is dropped after some 4 KiB more.
+// An endless listing of numbered lines, 32 bytes each, a millisecond a
+// line, on a screen that keeps 4 KiB: a view held at byte `from` is
+// dropped after some 4 KiB more.
 function endless(view) {
+  const clock = { now: 0 };
   const c = console_(async (io) => {
-    for (let n = 0; ; n += 1) await io.write(String(n).padStart(31, '0') + '\n');
-  }, { keepBytes: 4096, view });
+    for (let n = 0; ; n += 1) {
+      clock.now += 1;
+      await io.write(String(n).padStart(31, '0') + '\n');
+    }
+  }, { keepBytes: 4096, view, clock });
   c.runner.start();
   return c;
 }

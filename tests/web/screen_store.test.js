@@ -92,8 +92,10 @@ function checkAgainstModel(store, model, next, longLines) {
 }
 
 // Lines of varied lengths, some of them the echo (aside), in appends of
-// varied sizes: one byte, a few lines, more than a chunk at once.
-function feed(store, model, next, count, lineLength) {
+// varied sizes: one byte, a few lines, more than a chunk at once; with
+// `counted`, each with the count of its line ends, as the program hands
+// it over.
+function feed(store, model, next, count, lineLength, counted = false) {
   for (let n = 0; n < count; n += 1) {
     const size = [1, 7, 40, 300, store.chunkBytes + 100][Math.floor(next() * 5)];
     const bytes = new Uint8Array(size);
@@ -101,7 +103,8 @@ function feed(store, model, next, count, lineLength) {
       bytes[at] = next() < 1 / lineLength ? 10 : 32 + Math.floor(next() * 200);
     }
     const aside = next() < 0.3;
-    store.append(bytes, aside);
+    if (counted) store.append(bytes, aside, bytes.filter((byte) => byte === 10).length);
+    else store.append(bytes, aside);
     appendToModel(model, bytes, aside);
   }
 }
@@ -114,15 +117,15 @@ const CASES = [
   { sizes: { keepBytes: 96 * KiB, chunkBytes: 40 * KiB }, lineLengths: [60] },
 ];
 
-test('the store keeps the model\'s bytes from its first kept line on', () => {
-  for (const { sizes, lineLengths } of CASES) {
+test('the store keeps the model\'s bytes from its first kept line on, its line ends counted or handed over', () => {
+  for (const counted of [false, true]) for (const { sizes, lineLengths } of CASES) {
     for (const lineLength of lineLengths) {
       const next = random(sizes.keepBytes + lineLength);
       const store = createScreenStore(sizes);
       const model = createModel();
       const appends = sizes.keepBytes > 64 * KiB ? 6 : 2;
       for (let round = 0; round < 12; round += 1) {
-        feed(store, model, next, appends, lineLength);
+        feed(store, model, next, appends, lineLength, counted);
         checkAgainstModel(store, model, next, lineLength > store.chunkBytes / 2);
       }
       assert.ok(store.droppedLines() > 0 || lineLength > 600, `${JSON.stringify(sizes)}: nothing dropped`);

@@ -125,12 +125,21 @@ export function createMatchIndex(store, options) {
     return patternText(store.bytes(from, to), from);
   }
 
-  // The first line start at or after `position` (totalBytes() when none).
+  // The first line start at or after `position` (totalBytes() when none):
+  // after the first line end from the byte before it on, found in the
+  // bytes themselves, so that a count over every block does not index
+  // the line ends of every chunk.
   function lineStartFrom(position) {
-    if (position <= store.keptStart()) return store.keptStart();
-    const line = store.lineAt(position);
-    const start = store.lineStart(line);
-    return start === position ? start : store.lineStart(line + 1);
+    const kept = store.keptStart();
+    if (position <= kept) return kept;
+    let found = store.totalBytes();
+    store.forEachPiece(position - 1, found, (bytes, at) => {
+      const end = bytes.indexOf(10);
+      if (end === -1) return true;
+      found = at + end + 1;
+      return false;
+    });
+    return found;
   }
 
   // Where the lines of a block end: the start of the first line after

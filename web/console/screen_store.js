@@ -11,8 +11,11 @@
 // number never changes while the store is kept.
 //
 //   const store = createScreenStore({ keepBytes, chunkBytes });
-//   store.append(bytes, aside)   bytes shown; aside: not standard output
-//                                (echo, standard error)
+//   store.append(bytes, aside, lineEnds)
+//                                bytes shown; aside: not standard output
+//                                (echo, standard error); lineEnds: how many
+//                                line ends the bytes hold, where the writer
+//                                counted them (else they are counted here)
 //   store.clear()                empty, as at a fresh program
 //   store.clears()               how often it was cleared: a position taken
 //                                before the count last changed is stale
@@ -56,7 +59,8 @@
 // the first: keptStart()). The memory of a dropped chunk of chunkBytes is
 // reused for the next new one, so an endless listing needs no new memory
 // once the store is full. An append is copied straight into its chunk,
-// and its line ends are counted there, four bytes at a time, as it comes.
+// and its line ends are counted there, four bytes at a time, as it comes,
+// unless its writer handed their count over.
 // Every question of lines is answered here: each chunk indexes its line
 // ends the first time one of them is asked for (in an index grown in
 // doubling steps), and indexes what came since when asked again.
@@ -65,7 +69,7 @@
  * @typedef {object} ScreenStore
  * @property {number} keepBytes
  * @property {number} chunkBytes
- * @property {(bytes: Uint8Array, aside?: boolean) => void} append
+ * @property {(bytes: Uint8Array, aside?: boolean, lineEnds?: number) => void} append
  * @property {() => void} clear
  * @property {() => number} clears
  * @property {() => number} totalBytes
@@ -215,7 +219,7 @@ export function createScreenStore(options) {
     asides = [];
   }
 
-  function append(bytes, aside) {
+  function append(bytes, aside, lineEnds) {
     if (bytes.length === 0) return;
     if (aside) {
       const last = asides[asides.length - 1];
@@ -237,7 +241,7 @@ export function createScreenStore(options) {
     const from = chunk.used;
     chunk.bytes.set(bytes, from);
     chunk.used += bytes.length;
-    const lines = countLineEnds(chunk, from, chunk.used);
+    const lines = lineEnds === undefined ? countLineEnds(chunk, from, chunk.used) : lineEnds;
     chunk.lines += lines;
     totalLines += lines;
     totalBytes += bytes.length;

@@ -1,20 +1,31 @@
 // @ts-check
 // The runner: runs the program (web_main.cpp) and gives it its turns. It
 // reads through pageRead, which waits for a line handed over by the line
-// discipline, and writes through pageWrite onto the screen store; after
-// TURN_MS of running (SHORT_TURN_MS once a frame is near), or once it has
-// written a quarter of the kept screen since the last draw, it waits for
-// its next turn; a read after TURN_MS of running, of input that is there,
-// takes it at the next turn. Its time is the clock it is given (now), its turns and
-// draws come when the scheduler it is given calls back (nextTurn,
-// requestFrame): it keeps no clock or timer of its own. While the view is
-// scrolled back, a write that would drop a line in sight is held, as
-// Scroll Lock holds a terminal: the program waits (state "held") until
-// the view lets it go (follows the end again, or moves back far enough),
-// or is interrupted. Each run is a fresh program, as a new process: an
-// instance of its own, whose callbacks are dropped once another run
-// began. The runner touches no page: what it changes it reports through
-// its callbacks.
+// discipline, and writes through pageWrite onto the screen store (with the
+// count of line ends the program hands over, so that the store need not
+// count them). The program runs in slices of SLICE_MS on the clock it is
+// given, and after each it waits for a turn of the event loop (nextTurn, a
+// turn that needs no frame), so that keys, Ctrl-C and the frames come in
+// between. What it writes is reported (wrote) at once when the screen was
+// last drawn SHOW_MS ago or more, or half of the kept screen was written
+// since, else at a frame once SHOW_MS have passed: while a listing streams
+// in, the page draws its output a few times a second, not at every frame,
+// and the frames between cost next to nothing. Whatever is left unreported
+// is reported when the program reads or ends. A read of input that is
+// there, after SLICE_MS of running, takes it at the next turn, so that a
+// program reading a long input without writing gives the page its turns.
+// Once it has written three quarters of the kept screen since the last
+// draw, its next turn waits for a draw, so that the rows in sight, the
+// last drawn, are still kept when a press holds them (below). Its time is
+// the clock it is given (now), its turns and draws come when the scheduler
+// it is given calls back (nextTurn, requestFrame): it keeps no clock or
+// timer of its own. While the view is scrolled back, a write that would
+// drop a line in sight is held, as Scroll Lock holds a terminal: the
+// program waits (state "held") until the view lets it go (follows the end
+// again, or moves back far enough), or is interrupted. Each run is a fresh
+// program, as a new process: an instance of its own, whose callbacks are
+// dropped once another run began. The runner touches no page: what it
+// changes it reports through its callbacks.
 //
 //   const runner = createRunner({ store, line, instantiate, now, nextTurn, requestFrame,
 //                                 visible, heldFrom, fresh, state, wrote, output });
@@ -31,7 +42,8 @@
 //                              (with its exit status),
 //                              "failed" (the program could not start or
 //                              stopped on a fault)
-//     wrote()                  bytes came onto the screen
+//     wrote()                  bytes came onto the screen (at most once
+//                              in SHOW_MS while the program streams)
 //     output(bytes, lineEnds)  standard output came
 //   runner.start()             a fresh program
 //   runner.interrupt()         Ctrl-C: the program is never resumed
@@ -48,18 +60,15 @@
 //                              for the input it took last (0 before any)
 
 // The longest the program runs before the page gets a turn.
-const TURN_MS = 16;
-// Once this long has passed since the last draw, the next frame is near:
-// the program then runs in turns of SHORT_TURN_MS, so that the frame and
-// the keys come in between.
-const FRAME_MS = 12;
-const SHORT_TURN_MS = 4;
+const SLICE_MS = 12;
+// While the program writes, its output is drawn at most this often.
+const SHOW_MS = 48;
 const INTERRUPT_STATUS = 130;   // what a shell reports after Ctrl-C
 
 /**
  * @typedef {object} ModuleCallbacks   what the program's module calls
  * @property {(at: number, size: number) => number | Promise<number>} pageRead
- * @property {(stream: number, at: number, size: number) => number} pageWrite
+ * @property {(stream: number, at: number, size: number, lineEnds?: number) => number} pageWrite
  * @property {() => Promise<void>} pageYield
  */
 
@@ -87,10 +96,11 @@ const INTERRUPT_STATUS = 130;   // what a shell reports after Ctrl-C
  */
 export function createRunner(parts) {
   const { store, line, instantiate, now, nextTurn, requestFrame, visible } = parts;
-  // The most the program writes between two draws of a page in sight: a
-  // slow machine draws seldom, and the lines of a scrolled-back view are
-  // then still seen, held, a few draws before they are dropped.
-  const drawBytes = store.keepBytes / 4;
+  // What the program writes before a draw is asked for, and before it
+  // waits for the draw: a slow machine draws seldom, and the lines in
+  // sight, the last drawn, are then still kept, to be held by a press.
+  const askBytes = store.keepBytes / 2;
+  const waitBytes = store.keepBytes * 3 / 4;
   const encoder = new TextEncoder();
 
   let state = 'running';
@@ -103,8 +113,10 @@ export function createRunner(parts) {
   let writtenSinceDraw = 0;
   let lastTurn = 0;
   let lastDraw = 0;
+  let unshown = false;     // written and not reported yet
+  let showAsked = false;   // a frame asked for to report it
   let heap = null;
-  let heldWrite = null;    // { stream, bytes }: a write the view holds back
+  let heldWrite = null;    // { stream, bytes, lineEnds }: a write the view holds back
 
   // Whether there is a program that reads the input.
   function alive() {
@@ -112,6 +124,7 @@ export function createRunner(parts) {
   }
 
   function setState(next) {
+    showNow();
     state = next;
     parts.state(next, status);
   }
@@ -131,9 +144,10 @@ export function createRunner(parts) {
   }
 
   function pageRead(at, size) {
+    showNow();
     askedAt = store.totalBytes();
     if (line.readable()) {
-      if (now() - lastTurn < TURN_MS) return takeInput(at, size);
+      if (now() - lastTurn < SLICE_MS) return takeInput(at, size);
       // A program that reads a long input without writing gives the page
       // its turn as well: it takes the input at the next turn.
       const thisRun = run;
@@ -162,26 +176,55 @@ export function createRunner(parts) {
     return from !== null && store.keptStartAfter(bytes) > from;
   }
 
-  function pageWrite(stream, at, size) {
+  function pageWrite(stream, at, size, lineEnds) {
     const bytes = heap().subarray(at, at + size);
     if (dropsHeld(bytes)) {
       // Kept until the view lets it go; the program waits in its yield
       // that follows, its one write buffer the most that is held.
-      heldWrite = { stream, bytes: bytes.slice() };
+      heldWrite = { stream, bytes: bytes.slice(), lineEnds };
       setState('held');
       return 1;
     }
-    append(stream, bytes);
-    writtenSinceDraw += size;
-    const time = now();
-    const turn = time - lastDraw >= FRAME_MS ? SHORT_TURN_MS : TURN_MS;
-    return time - lastTurn >= turn || aheadOfDraw() ? 1 : 0;
+    const time = append(stream, bytes, lineEnds);
+    return time - lastTurn >= SLICE_MS || aheadOfDraw() ? 1 : 0;
   }
 
-  function append(stream, bytes) {
+  // Appends and reports the bytes, whose line ends the program may have
+  // counted; returns the time.
+  function append(stream, bytes, lineEnds) {
     const linesBefore = store.totalLines();
-    store.append(bytes, stream !== 1);
+    store.append(bytes, stream !== 1, lineEnds);
     if (stream === 1) parts.output(bytes, store.totalLines() - linesBefore);
+    writtenSinceDraw += bytes.length;
+    const time = now();
+    if (time - lastDraw >= SHOW_MS || writtenSinceDraw >= askBytes) {
+      unshown = false;
+      parts.wrote();
+    } else {
+      unshown = true;
+      if (!showAsked) {
+        showAsked = true;
+        requestFrame(showLater);
+      }
+    }
+    return time;
+  }
+
+  // A frame: what was written is reported once SHOW_MS have passed since
+  // the last draw.
+  function showLater() {
+    showAsked = false;
+    if (!unshown) return;
+    if (now() - lastDraw >= SHOW_MS) showNow();
+    else {
+      showAsked = true;
+      requestFrame(showLater);
+    }
+  }
+
+  function showNow() {
+    if (!unshown) return;
+    unshown = false;
     parts.wrote();
   }
 
@@ -189,21 +232,20 @@ export function createRunner(parts) {
   // written, and the program goes on at the next turn.
   function viewMoved() {
     if (heldWrite === null || dropsHeld(heldWrite.bytes)) return;
-    const { stream, bytes } = heldWrite;
+    const { stream, bytes, lineEnds } = heldWrite;
     heldWrite = null;
-    append(stream, bytes);
-    writtenSinceDraw += bytes.length;
+    append(stream, bytes, lineEnds);
     setState('running');
     if (turnWaiter) nextTurn(giveTurn);
   }
 
   function aheadOfDraw() {
-    return writtenSinceDraw >= drawBytes && visible();
+    return writtenSinceDraw >= waitBytes && visible();
   }
 
-  // A turn of the event loop. Once the program has written drawBytes since
-  // the last draw, the turn comes after the next one, once the frame is
-  // drawn (or when the page goes out of sight, where nothing is drawn).
+  // A turn of the event loop. Once the program has written waitBytes since
+  // the last draw, the turn comes after the next one, once the frame
+  // is drawn (or when the page goes out of sight, where nothing is drawn).
   function pageYield() {
     return new Promise((resolve) => {
       turnWaiter = resolve;
@@ -229,13 +271,14 @@ export function createRunner(parts) {
     store.clear();
     line.reset();
     writtenSinceDraw = 0;
+    unshown = false;
     askedAt = 0;
     lastRead = 0;
     parts.fresh();
     setState('running');
     const callbacks = {
       pageRead: (at, size) => thisRun === run ? pageRead(at, size) : new Promise(() => {}),
-      pageWrite: (stream, at, size) => thisRun === run ? pageWrite(stream, at, size) : 1,
+      pageWrite: (stream, at, size, lineEnds) => thisRun === run ? pageWrite(stream, at, size, lineEnds) : 1,
       pageYield: () => thisRun === run ? pageYield() : new Promise(() => {}),
     };
     let started = false;

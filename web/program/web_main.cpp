@@ -5,13 +5,14 @@
 //
 // A read waits, suspended through Asyncify, until the page has a line for
 // it or the input has ended. A write hands the output sink's large pieces
-// to the page and, now and then, suspends the program for one turn of the
-// page's event loop, so that the page draws and answers keys while a
-// listing streams in. An interrupt is the page never resuming it.
+// to the page, with the count of their line ends, and, now and then,
+// suspends the program for one turn of the page's event loop, so that the
+// page draws and answers keys while a listing streams in. An interrupt is the page never resuming it.
 #include <emscripten.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <sys/types.h>
 
 #include "dialogue/dialogue.h"
@@ -22,8 +23,8 @@ namespace {
 EM_ASYNC_JS(int32_t, page_read, (char* buffer, int32_t size), {
     return await Module.pageRead(buffer, size);
 });
-EM_JS(int32_t, page_write, (int32_t stream, const char* data, int32_t size), {
-    return Module.pageWrite(stream, data, size);
+EM_JS(int32_t, page_write, (int32_t stream, const char* data, int32_t size, int32_t line_ends), {
+    return Module.pageWrite(stream, data, size, line_ends);
 });
 EM_ASYNC_JS(void, page_yield, (), {
     await Module.pageYield();
@@ -45,9 +46,30 @@ ssize_t read_input(void* /*cookie*/, char* buffer, size_t size) {
     return count;
 }
 
+// The line ends of a piece, eight bytes at a time: a byte of x is 0 where
+// the piece has a line end, and ~(((x & low) + low) | x) & ~low keeps the
+// top bit of exactly the bytes of x that are 0 (no sum carries into the
+// next byte). The page keeps its count without scanning the piece again,
+// and WebAssembly counts it more than twice as fast as the page's script.
+int32_t count_line_ends(const char* data, size_t size) {
+    constexpr uint64_t line_ends = 0x0A0A0A0A0A0A0A0Aull;
+    constexpr uint64_t low = 0x7F7F7F7F7F7F7F7Full;
+    int32_t count = 0;
+    size_t at = 0;
+    for (; at + sizeof(uint64_t) <= size; at += sizeof(uint64_t)) {
+        uint64_t word = 0;
+        std::memcpy(&word, data + at, sizeof word);
+        const uint64_t x = word ^ line_ends;
+        count += __builtin_popcountll(~(((x & low) + low) | x) & ~low);
+    }
+    for (; at < size; ++at) count += data[at] == '\n' ? 1 : 0;
+    return count;
+}
+
 // Takes every byte; the page says when it wants its turn.
 ssize_t write_to_page(int32_t stream, const char* data, size_t size) {
-    if (page_write(stream, data, static_cast<int32_t>(size)) != 0) page_yield();
+    const int32_t line_ends = count_line_ends(data, size);
+    if (page_write(stream, data, static_cast<int32_t>(size), line_ends) != 0) page_yield();
     return static_cast<ssize_t>(size);
 }
 
