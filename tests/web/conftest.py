@@ -241,18 +241,14 @@ def browser_runs(pytestconfig, page_path, engine):
     runs.clear()
 
 
-def run_of(runs, page_path, engine, width, height):
-    """The run's browser of a window size, made (not started) when it is
-    the first to ask for it."""
-    if (width, height) not in runs:
-        runs[(width, height)] = BrowserRun(page_path, engine, width, height)
-    return runs[(width, height)]
-
-
 @pytest.fixture(scope="module")
 def browser_run(request, browser_runs, page_path, engine):
-    """The run's browser at the window size the module's WINDOW says."""
-    return run_of(browser_runs, page_path, engine, *getattr(request.module, "WINDOW", (1000, 700)))
+    """The run's browser at the window size the module's WINDOW says, made
+    (not started) for the first module that asks for that size."""
+    size = getattr(request.module, "WINDOW", (1000, 700))
+    if size not in browser_runs:
+        browser_runs[size] = BrowserRun(page_path, engine, *size)
+    return browser_runs[size]
 
 
 @pytest.fixture
