@@ -47,10 +47,12 @@ web-trixie:
 	tools/web-build-trixie.sh $(TRIXIE_BUILD)
 
 # Without a browser engine the build says what to install, and there is
-# nothing to run.
+# nothing to run. WEB_TEST_FLAGS are handed to ctest (say, -R view to run
+# only the view's tests).
+WEB_TEST_FLAGS ?=
 web-test: build web $(if $(TRIXIE),web-trixie)
 	@if [ -f $(WEB_BUILD)/web-tests-unavailable.txt ]; then cat $(WEB_BUILD)/web-tests-unavailable.txt >&2; exit 1; fi
-	ctest --test-dir $(WEB_BUILD) --output-on-failure --no-tests=error --parallel $(JOBS)
+	ctest --test-dir $(WEB_BUILD) --output-on-failure --no-tests=error --parallel $(JOBS) $(WEB_TEST_FLAGS)
 
 # Every build folder: these targets', CI's and the tools' (build-*).
 clean:

@@ -151,6 +151,13 @@ def emulate(state, scheme, forced, media, phone):
     cdp(state, "Emulation.setTouchEmulationEnabled", {"enabled": bool(phone), "maxTouchPoints": 5})
 
 
+def end_emulation(state):
+    """The media, its features, the screen and touch as before any emulation."""
+    cdp(state, "Emulation.setEmulatedMedia", {"media": "", "features": []})
+    cdp(state, "Emulation.clearDeviceMetricsOverride")
+    cdp(state, "Emulation.setTouchEmulationEnabled", {"enabled": False})
+
+
 def viewport(state, width, height, mobile):
     cdp(state, "Emulation.setDeviceMetricsOverride",
         {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": mobile})

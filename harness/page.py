@@ -105,6 +105,7 @@ class Browser:
         os.mkdir(self.downloads)
         self.url = "file://" + os.path.abspath(page_path)
         self._state = None
+        self._emulated = False      # whether emulate() or viewport() changed anything since the start
         try:
             own = {"overlay_scrollbars": True} if overlay_scrollbars else {}
             self._state = self._backend.start(self.profile, self.downloads, width, height, before_load, **own)
@@ -212,11 +213,21 @@ class Browser:
         touch screen of phone = (width, height) or none; emulate() is the
         default again."""
         self._own("emulation", "emulate", scheme, forced, media, phone)
+        self._emulated = True
         self.next_frame()
 
     def viewport(self, width, height, mobile=False):
         """The page's viewport of `width` by `height` CSS pixels."""
         self._own("emulation", "viewport", width, height, mobile)
+        self._emulated = True
+
+    def end_emulation(self):
+        """No emulation at all, as when the browser started (where emulate()
+        or viewport() changed anything): for a browser handed on to checks
+        that expect a new one."""
+        if self._emulated:
+            self._own("emulation", "end_emulation")
+            self._emulated = False
 
     def accessibility_tree(self):
         """(role, name, live, value, description) of each node that is not

@@ -1,9 +1,9 @@
 """How the page tests run under pytest: the engine and the files they are
-given, a browser per engine and module, the screens the checks start
-from, and the capabilities a check needs.
+given, one browser for each window size that the run's modules ask for,
+the screens the checks start from, and the capabilities a check needs.
 
-    python3 -m pytest tests/web/view_test.py --engine ENGINE --page PAGE --program PROGRAM
-        [--transcripts FOLDER] [--budget SECONDS] [--reverse] [-k NAME]
+    python3 -m pytest tests/web/view_test.py [find_test.py ...] --engine ENGINE --page PAGE
+        --program PROGRAM [--transcripts FOLDER] [--budget SECONDS] [--reverse] [-k NAME]
     python3 -m pytest tests/web/view_test.py --engine ENGINE --can-run
 
 ENGINE is chromium (the default, or $TIMERRECHNER_ENGINE), firefox or
@@ -23,6 +23,13 @@ skipped although its engine claims all it needs, fails the run. Each
 check has a timeout (pytest-timeout, pytest.ini); a check that times out
 leaves the browser to be started afresh for the next, and after any
 other failure the next check gets the page loaded afresh.
+
+The browsers live as long as the run: a module's WINDOW (width, height)
+picks one, started at the first check that asks for it. A module that
+takes over a browser another module used gets it as a new one would
+be: no emulation left on, the page loaded afresh. So several files run
+in one pytest run start a browser once, and each still starts from the
+screens its checks state.
 """
 import os
 import subprocess
@@ -41,6 +48,7 @@ claimed_key = pytest.StashKey()      # config: the engine's capabilities
 deadline_key = pytest.StashKey()     # config: when no further check may start
 lacking_key = pytest.StashKey()      # item: what its engine lacks, when skipped for it
 nobody_key = pytest.StashKey()       # item: what no engine gives of what it needs
+browsers_key = pytest.StashKey()     # config: the run's browsers, by window size
 
 
 def pytest_addoption(parser):
@@ -60,6 +68,7 @@ def pytest_configure(config):
     config.stash[claimed_key] = page.backend(config.getoption("engine")).CAPABILITIES
     budget = config.getoption("budget")
     config.stash[deadline_key] = (time.monotonic() + budget - min(CLOSE_SECONDS, budget / 4)) if budget else None
+    config.stash[browsers_key] = {}
 
 
 def needed(item):
@@ -119,12 +128,10 @@ def pytest_runtest_makereport(item, call):
                            f"({', '.join(sorted(needed(item))) or 'nothing beyond every engine'}): "
                            f"{report.longrepr[2] if isinstance(report.longrepr, tuple) else report.longrepr}")
     if report.failed:
-        runs = getattr(item.module, "_browsers", None)
-        if runs is not None:
-            timed_out = "Timeout >" in str(report.longrepr)
-            for run in runs:
-                if timed_out or run.after_failure != "fresh browser":
-                    run.after_failure = "fresh browser" if timed_out else "reload"
+        timed_out = "Timeout >" in str(report.longrepr)
+        for run in item.config.stash[browsers_key].values():
+            if timed_out or run.after_failure != "fresh browser":
+                run.after_failure = "fresh browser" if timed_out else "reload"
 
 
 # ------------------------------------------------------------ the fixtures
@@ -193,23 +200,29 @@ def sizes(browser):
 
 
 class BrowserRun:
-    """A module's browser: started at its first check, loaded afresh after
-    a failed check and started afresh after one that timed out."""
+    """A browser of the run: started at the first check that asks for it,
+    loaded afresh after a failed check and started afresh after one that
+    timed out; handed to another module as a new one would be."""
 
     def __init__(self, page_path, engine, width, height):
         self.page_path, self.engine, self.width, self.height = page_path, engine, width, height
         self.browser = None
         self.after_failure = None
+        self.module = None      # the module whose check had it last
 
-    def ready(self):
+    def ready(self, module):
         if self.browser is not None and self.after_failure == "fresh browser":
             # One that timed out may be stuck in a command: killed soon.
             self.close(seconds=2)
         if self.browser is None:
             self.browser = page.Browser(self.page_path, width=self.width, height=self.height, engine=self.engine)
+        elif module != self.module:
+            self.browser.end_emulation()
+            self.browser.open()
         elif self.after_failure == "reload":
             self.browser.open()
         self.after_failure = None
+        self.module = module
         return self.browser
 
     def close(self, seconds=20):
@@ -218,22 +231,32 @@ class BrowserRun:
             browser.close(seconds)
 
 
+@pytest.fixture(scope="session")
+def browser_runs(pytestconfig, page_path, engine):
+    """The run's browsers, by window size; all closed as the run ends."""
+    runs = pytestconfig.stash[browsers_key]
+    yield runs
+    for run in runs.values():
+        run.close()
+    runs.clear()
+
+
 @pytest.fixture(scope="module")
-def browser_run(request, page_path, engine):
-    """The module's browser, at the window size its WINDOW says."""
-    width, height = getattr(request.module, "WINDOW", (1000, 700))
-    run = BrowserRun(page_path, engine, width, height)
-    request.module._browsers = getattr(request.module, "_browsers", []) + [run]
-    yield run
-    run.close()
-    request.module._browsers.remove(run)
+def browser_run(request, browser_runs, page_path, engine):
+    """The run's browser at the window size the module's WINDOW says, made
+    (not started) for the first module that asks for that size."""
+    size = getattr(request.module, "WINDOW", (1000, 700))
+    if size not in browser_runs:
+        browser_runs[size] = BrowserRun(page_path, engine, *size)
+    return browser_runs[size]
 
 
 @pytest.fixture
-def browser(browser_run):
-    """The module's browser, with the page open: as the check before left
-    it, or loaded afresh after it failed."""
-    return browser_run.ready()
+def browser(request, browser_run):
+    """The module's browser, with the page open: as the check before in
+    the module left it, loaded afresh after a failed check, and as a new
+    one for the module's first check where another module had it."""
+    return browser_run.ready(request.module.__name__)
 
 
 @pytest.fixture

@@ -62,5 +62,5 @@ grep -q "^make web-test: the page's tests need a browser engine: install the Deb
 configure
 [ ! -e "$work/web/web-tests-unavailable.txt" ] || fail "web-tests-unavailable.txt kept once an engine is there"
 ctest --test-dir "$work/web" -N > "$work/tests.txt"
-grep -q " browser_chromium$" "$work/tests.txt" || fail "Chromium installed later is not found: $(grep -c Test "$work/tests.txt") tests"
+grep -q " console_chromium$" "$work/tests.txt" || fail "Chromium installed later is not found: $(grep -c Test "$work/tests.txt") tests"
 echo "engine probe: passed"

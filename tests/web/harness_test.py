@@ -13,6 +13,7 @@ import os
 import shutil
 import sys
 import tempfile
+from types import SimpleNamespace
 
 import pytest
 
@@ -112,6 +113,28 @@ def test_a_call_of_a_capability_the_engine_lacks_fails_with_its_reason():
     browser._state = None
     with pytest.raises(AssertionError, match="webkit lacks print: a print to PDF"):
         browser.print_pdf()
+
+
+def test_the_emulation_is_ended_only_where_it_was_begun():
+    # A browser handed on ends what emulate() or viewport() began, once,
+    # and asks nothing of an engine that emulated nothing.
+    done = []
+    backend = SimpleNamespace(
+        CAPABILITIES=frozenset({"emulation"}),
+        emulate=lambda state, *how: done.append("emulate"),
+        viewport=lambda state, *size: done.append("viewport"),
+        end_emulation=lambda state: done.append("end"),
+        js_async=lambda state, script, arguments: None)
+    browser = object.__new__(page.Browser)
+    browser.engine, browser._backend, browser._state, browser._emulated = "chromium", backend, None, False
+    browser.end_emulation()
+    assert done == []
+    browser.emulate(phone=(390, 844))
+    browser.end_emulation()
+    browser.end_emulation()
+    browser.viewport(390, 700)
+    browser.end_emulation()
+    assert done == ["emulate", "end", "viewport", "end"]
 
 
 # ------------------------------------------------------------ wait_for

@@ -3,8 +3,9 @@ a check skipped although its engine claims what it needs fails, and so
 does one that no engine can run; a check that hangs is named and the next
 still runs; a check that would start after the run's budget fails, named;
 a failure's reason is never empty and its report stays small; --can-run
-tells by its exit status whether the engine has what a module needs; and
-only the page's own requests count as its requests.
+tells by its exit status whether the engine has what a module needs; the
+modules of a run share a browser of each window size, each handed it as
+a new one; and only the page's own requests count as its requests.
 
     python3 -m pytest -p pytester page_run_test.py
 """
@@ -13,6 +14,7 @@ import sys
 import time
 
 import engine_chromium
+import page
 from page import page_requests
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -143,6 +145,74 @@ def check_can_run_says_what_the_engine_has(pytester):
     assert result.ret == 0 and "chromium can run checks_test" in said, said
     result, said = run(pytester, NEEDS_PRINT, "--engine", "webkit", "--can-run")
     assert result.ret == 1 and "webkit lacks print for checks_test" in said, said
+
+
+class RecordedBrowser:
+    """In place of page.Browser: what was done to each browser, in `done`."""
+    done = []
+
+    def __init__(self, page_path, width, height, engine):
+        self.name = f"{width}x{height}"
+        self.done.append(f"start {self.name}")
+
+    def emulate(self, **how):
+        self.done.append(f"emulate {self.name}")
+
+    def end_emulation(self):
+        self.done.append(f"end emulation {self.name}")
+
+    def open(self):
+        self.done.append(f"open {self.name}")
+
+    def close(self, seconds=20):
+        self.done.append(f"close {self.name}")
+
+
+SHARING = {
+    "first_test": """
+WINDOW = (1366, 768)
+
+def check_a(browser):
+    browser.emulate(phone=(390, 844))
+
+def check_b(browser):
+    pass
+""",
+    "second_test": """
+WINDOW = (1366, 768)
+
+def check_c(browser):
+    pass
+
+def check_d(browser):
+    pass
+""",
+    "third_test": """
+def check_e(browser):
+    pass
+""",
+}
+
+
+def check_modules_share_a_browser_each_handed_it_as_new(pytester, monkeypatch):
+    # One browser for the two modules of one window size, started once and
+    # closed once; the second module's first check gets it without the
+    # emulation the first left on and with the page loaded afresh, its
+    # next check as that one left it; another size, another browser.
+    monkeypatch.setattr(page, "Browser", RecordedBrowser)
+    RecordedBrowser.done = []
+    with open(os.path.join(HERE, "pytest.ini"), encoding="utf-8") as f:
+        pytester.makefile(".ini", pytest=f.read())
+    pytester.makepyfile(**SHARING)
+    result = pytester.runpytest_inprocess("--page", "page.html", "first_test.py", "second_test.py",
+                                          "third_test.py", plugins=[sys.modules["conftest"]])
+    result.assert_outcomes(passed=5)
+    assert RecordedBrowser.done == [
+        "start 1366x768", "emulate 1366x768",                   # check_a, then check_b as it was
+        "end emulation 1366x768", "open 1366x768",              # check_c; check_d as it was
+        "start 1000x700",                                       # check_e
+        "close 1366x768", "close 1000x700",
+    ], RecordedBrowser.done
 
 
 def check_only_the_pages_own_requests_count():

@@ -694,12 +694,19 @@ def check_copy_in_find_after_refused_copy(fresh):
     field then copies the field's own text, not the console's selection."""
     browser = fresh
     browser.press((Keys.CONTROL, "a"))
-    # The next execCommand is refused.
+    # The next execCommand is refused; the page then writes the selection
+    # through navigator.clipboard, which lands later: counted, so that
+    # the copy below comes after it and is not overwritten by it.
     po.js(browser, """const own = document.execCommand;
         window.refused = 0;
-        document.execCommand = () => { document.execCommand = own; window.refused += 1; return false; };""")
+        document.execCommand = () => { document.execCommand = own; window.refused += 1; return false; };
+        const write = navigator.clipboard.writeText.bind(navigator.clipboard);
+        window.written = 0;
+        navigator.clipboard.writeText = (text) => write(text).finally(() => { window.written += 1; });""")
     browser.press((Keys.CONTROL, "c"))
     assert browser.js("return window.refused") == 1, "Ctrl-C with a selection asked for no copy"
+    browser.wait_for(lambda: browser.js("return window.written") == 1, 10,
+                     "the refused copy's selection written to the clipboard")
     po.open_find(browser, "Trefferzeile")
     browser.press((Keys.CONTROL, "a"), (Keys.CONTROL, "c"))
     po.close_find(browser)
