@@ -2,7 +2,11 @@
 # Builds the fuzz target with clang, replays every saved input under the
 # sanitizers, then fuzzes the whole dialogue for a while.
 #
-#   fuzz/run.sh [seconds]      default 60; 0 only replays
+#   fuzz/run.sh [seconds [processes]]    default 60 s, 1 process; 0 s only replays
+#
+# With more than one process the fuzzer forks that many workers (libFuzzer's
+# -fork), which share one corpus; a timeout, a crash or running out of
+# memory in any of them ends the run as it does with one.
 #
 # Seeds are the transcript fixtures' inputs (tests/transcripts/*.in) and
 # the saved regression inputs (fuzz/corpus/). New inputs that the fuzzer
@@ -14,6 +18,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
+processes=${2:-1}
 build=${FUZZ_BUILD:-build-fuzz}
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -36,7 +41,12 @@ echo "== replaying ${#saved[@]} saved inputs"
 grep -c '^Executed ' "$build/replay.log" | sed 's/^/executed: /'
 
 if [ "$seconds" -gt 0 ]; then
-    echo "== fuzzing for $seconds s"
-    "$fuzzer" -seed=1 -max_total_time="$seconds" -timeout=1 -print_final_stats=1 \
+    workers=()
+    if [ "$processes" -gt 1 ]; then
+        # Fork mode lets timeouts and running out of memory pass unless told.
+        workers=(-fork="$processes" -ignore_timeouts=0 -ignore_ooms=0 -ignore_crashes=0)
+    fi
+    echo "== fuzzing for $seconds s in $processes process(es)"
+    "$fuzzer" -seed=1 -max_total_time="$seconds" -timeout=1 -print_final_stats=1 "${workers[@]}" \
         -artifact_prefix="$build/artifacts/" "$build/corpus" fuzz/corpus "$build/seeds"
 fi
