@@ -7,7 +7,7 @@
 // matches) and running, the view at the end and at places spread over the
 // listing. For each: the calls into the filter a draw makes, and the time
 // of a draw. Not a test: run it with node and read the figures.
-import { createScreenStore } from '../web/console/screen_store.js';
+import { listingStore } from './listing_store.js';
 import { createSearch } from '../web/console/search.js';
 import { matchingLines } from '../web/console/filter_lines.js';
 import { createViewport } from '../web/console/viewport.js';
@@ -16,18 +16,7 @@ const LINES = 589824;
 const ROWS = 40;
 const DRAWS = 50;
 const encoder = new TextEncoder();
-const store = createScreenStore();
-const batch = [];
-for (let n = 0; n < LINES; n += 1) {
-  const toggle = 76 + (n % 1000);
-  batch.push(`f_Toggle= ${toggle}, Presc= ${1 + (n >> 16)}, Cntr= ${n % 65536}, ` +
-    `Cntr_preset= ${65535 - (n % 65536)}, Postsc= 1\n`);
-  if (batch.length === 1024) {
-    store.append(encoder.encode(batch.join('')), false);
-    batch.length = 0;
-  }
-}
-if (batch.length > 0) store.append(encoder.encode(batch.join('')), false);
+const store = listingStore(LINES);
 const asked = store.totalBytes();
 store.append(encoder.encode('Noch einmal (j/n)? '), false);
 console.log(`${store.totalLines()} lines, ${(store.totalBytes() / 1048576).toFixed(1)} MiB`);

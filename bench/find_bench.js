@@ -7,26 +7,14 @@
 // the figures. The search counts by the page's clock and budgets: the key's
 // own slice, then a slice a frame (FIND_BUDGETS.frameMs) until the count
 // shows the current match's number.
-import { createScreenStore } from '../web/console/screen_store.js';
+import { listingStore } from './listing_store.js';
 import { createSearch } from '../web/console/search.js';
 import { COUNTING, createFindSteps } from '../web/console/find_steps.js';
 import { FIND_BUDGETS } from '../web/console/find_budgets.js';
 import { marksIn } from '../web/console/match_marks.js';
 
 const LINES = 589824;
-const encoder = new TextEncoder();
-const store = createScreenStore();
-const batch = [];
-for (let n = 0; n < LINES; n += 1) {
-  const toggle = 76 + (n % 1000);
-  batch.push(`f_Toggle= ${toggle}, Presc= ${1 + (n >> 16)}, Cntr= ${n % 65536}, ` +
-    `Cntr_preset= ${65535 - (n % 65536)}, Postsc= 1\n`);
-  if (batch.length === 1024) {
-    store.append(encoder.encode(batch.join('')), false);
-    batch.length = 0;
-  }
-}
-if (batch.length > 0) store.append(encoder.encode(batch.join('')), false);
+const store = listingStore(LINES);
 
 const milliseconds = (start) => (Number(process.hrtime.bigint() - start) / 1e6).toFixed(1);
 const now = () => process.hrtime.bigint();
