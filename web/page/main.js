@@ -59,7 +59,7 @@ const lineEdited = createForward('the typed line edited');
 const cursorPlace = createForward("the cursor's place in the typed line");
 
 const store = createScreenStore({ keepBytes: KEEP_BYTES, chunkBytes: CHUNK_BYTES });
-const readerLog = createReaderLog({ log: element('said'), input: keys });
+const readerLog = createReaderLog({ log: element('said'), input: keys, store });
 const notices = createNotices({ stateText: element('state'), droppedText: element('dropped'), keepBytes: KEEP_BYTES });
 const help = createHelp({
   panel: element('help'), opener: element('help-open'), closer: element('help-close'), hint: element('hint'), keys,
@@ -137,7 +137,7 @@ const runner = createRunner({
     renderer.requestDraw();
   },
   wrote: screenGrew,
-  output: (bytes, lineEnds) => readerLog.hear(bytes, lineEnds),
+  output: (start, end, lineEnds) => readerLog.hear(start, end, lineEnds),
 });
 const keyboard = createKeyboard({
   field: createInputField({ keys, box, line, selection, clipboard }),
