@@ -107,6 +107,23 @@ function screenGrew() {
   renderer.requestDraw();
 }
 
+// The program waits for input: the screen is drawn at once, in this task,
+// so that what it wrote last, the prompt, is painted in the coming frame
+// rather than one frame later (a draw asked for now comes in that frame's
+// callbacks, and what it changes shows to a watcher only at the next).
+// Once a frame at most: in a paste the program waits, and goes on, many
+// times a frame; after the first, a draw is asked for as for any change.
+let drawnThisFrame = false;
+function drawForWait() {
+  if (drawnThisFrame) {
+    renderer.requestDraw();
+    return;
+  }
+  drawnThisFrame = true;
+  requestAnimationFrame(() => { drawnThisFrame = false; });
+  renderer.draw();
+}
+
 // The echo of the typed lines is on the screen but not standard output.
 const line = createLineDiscipline({
   echo: (bytes) => { store.append(bytes, true); screenGrew(); },
@@ -134,7 +151,8 @@ const runner = createRunner({
     readerLog.stateChanged(state);
     notices.showState(state, status, runner.interrupted());
     stateButtons.show(state);
-    renderer.requestDraw();
+    if (state === 'waiting') drawForWait();
+    else renderer.requestDraw();
   },
   wrote: screenGrew,
   output: (start, end, lineEnds) => readerLog.hear(start, end, lineEnds),
