@@ -111,8 +111,11 @@ function screenGrew() {
 // so that what it wrote last, the prompt, is painted in the coming frame
 // rather than one frame later (a draw asked for now comes in that frame's
 // callbacks, and what it changes shows to a watcher only at the next).
-// Once a frame at most: in a paste the program waits, and goes on, many
-// times a frame; after the first, a draw is asked for as for any change.
+// It is drawn in a microtask, after the find bar's (outputCame), which
+// takes in the output before it is drawn, as a frame's draw comes after
+// it. Once a frame at most: in a paste the program waits, and goes on,
+// many times a frame; after the first, a draw is asked for as for any
+// change.
 let drawnThisFrame = false;
 function drawForWait() {
   if (drawnThisFrame) {
@@ -121,7 +124,7 @@ function drawForWait() {
   }
   drawnThisFrame = true;
   requestAnimationFrame(() => { drawnThisFrame = false; });
-  renderer.draw();
+  queueMicrotask(() => renderer.draw());
 }
 
 // The echo of the typed lines is on the screen but not standard output.
