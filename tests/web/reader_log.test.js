@@ -5,6 +5,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { createReaderLog, inputName, summary, summedUp } from '../../web/page/reader_log.js';
+import { createScreenStore } from '../../web/console/screen_store.js';
 
 test('output is said as it is up to 24 lines and 4096 bytes, and summed up beyond', () => {
   for (const [lineEnds, bytes, summed] of [
@@ -59,10 +60,13 @@ function fakePage() {
 
 test('the input takes the prompt\'s name while the program waits, and loses it when the program ends', () => {
   const page = fakePage();
-  const said = createReaderLog(/** @type {any} */ (page));
+  const store = createScreenStore({ keepBytes: 1 << 16, chunkBytes: 1024 });
+  const said = createReaderLog(/** @type {any} */ ({ ...page, store }));
   const hear = (text) => {
     const bytes = new TextEncoder().encode(text);
-    said.hear(bytes, bytes.filter((byte) => byte === 10).length);
+    const start = store.totalBytes();
+    store.append(bytes, false);
+    said.hear(start, store.totalBytes(), bytes.filter((byte) => byte === 10).length);
   };
   hear('Timer:\nFrequenz (Hz): ');
   said.stateChanged('waiting');

@@ -62,7 +62,7 @@ function console_(program, { keepBytes = 1 << 16, refused = false, view = { held
     fresh: () => { said.fresh += 1; },
     state: (state, status) => said.states.push(status === null ? state : state + ' ' + status),
     wrote: () => { said.wrote += 1; },
-    output: (bytes) => { said.output += decoder.decode(bytes); },
+    output: (start, end) => { said.output += decoder.decode(store.bytes(start, end)); },
   });
   const screen = () => decoder.decode(store.bytes(store.keptStart(), store.totalBytes()));
   return { store, line, runner, said, screen };
@@ -193,6 +193,43 @@ test('the program runs in slices of 12 ms, each followed by a turn that needs no
   c.runner.start();
   await until(() => c.runner.state() === 'ended', 'the end');
   assert.deepEqual(waited, steps.map((step) => step[1]));
+});
+
+test('the clock is read at few of many quick writes; each slice still ends on time, within 16 quick writes', { timeout: 5000 }, async () => {
+  const cases = [
+    // what the program does: the time before each write, how many writes,
+    // the bytes of each; how far past its 12 ms a slice may end (strictly
+    // less than), and whether most writes go without a reading
+    { name: 'quick writes', gap: () => 0.01, writes: 5000, size: 1, late: 17 * 0.01, fewReadings: true },
+    { name: 'seldom writes', gap: () => 3, writes: 40, size: 1, late: 3, fewReadings: false },
+    { name: 'quick writes, then seldom ones', gap: (n) => (n < 300 ? 0.01 : 5), writes: 400, size: 1, late: 17 * 5, fewReadings: false },
+    { name: 'quick large writes', gap: () => 0.01, writes: 3000, size: 20000, late: 0.01, fewReadings: false },
+  ];
+  for (const { name, gap, writes, size, late, fewReadings } of cases) {
+    let time = 0;
+    let readings = 0;
+    const clock = { get now() { readings += 1; return time; } };
+    /** @type {number[]} */
+    const yields = [];
+    const text = 'x'.repeat(size);
+    const c = console_(async (io) => {
+      for (let n = 0; n < writes; n += 1) {
+        time += gap(n);
+        if (await io.write(text)) yields.push(time);
+      }
+      return 0;
+    }, { clock, keepBytes: 1 << 30 });
+    c.runner.start();
+    await until(() => c.runner.state() === 'ended', `the end (${name})`);
+    assert.ok(yields.length >= 2, `${name}: slices ended`);
+    // The clock stands still over a turn: a slice starts where the last ended.
+    let start = 0;
+    for (const at of yields) {
+      assert.ok(at - start >= 12 && at - start < 12 + late, `${name}: a slice of ${at - start} ms`);
+      start = at;
+    }
+    if (fewReadings) assert.ok(readings < writes / 8, `${name}: ${readings} readings for ${writes} writes`);
+  }
 });
 
 test('output is reported at once 48 ms after the last draw, else at the first frame once 48 ms have passed, or at a read', { timeout: 5000 }, async () => {

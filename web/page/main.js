@@ -59,7 +59,7 @@ const lineEdited = createForward('the typed line edited');
 const cursorPlace = createForward("the cursor's place in the typed line");
 
 const store = createScreenStore({ keepBytes: KEEP_BYTES, chunkBytes: CHUNK_BYTES });
-const readerLog = createReaderLog({ log: element('said'), input: keys });
+const readerLog = createReaderLog({ log: element('said'), input: keys, store });
 const notices = createNotices({ stateText: element('state'), droppedText: element('dropped'), keepBytes: KEEP_BYTES });
 const help = createHelp({
   panel: element('help'), opener: element('help-open'), closer: element('help-close'), hint: element('hint'), keys,
@@ -107,6 +107,26 @@ function screenGrew() {
   renderer.requestDraw();
 }
 
+// The program waits for input: the screen is drawn at once, in this task,
+// so that what it wrote last, the prompt, is painted in the coming frame
+// rather than one frame later (a draw asked for now comes in that frame's
+// callbacks, and what it changes shows to a watcher only at the next).
+// It is drawn in a microtask, after the find bar's (outputCame), which
+// takes in the output before it is drawn, as a frame's draw comes after
+// it. Once a frame at most: in a paste the program waits, and goes on,
+// many times a frame; after the first, a draw is asked for as for any
+// change.
+let drawnThisFrame = false;
+function drawForWait() {
+  if (drawnThisFrame) {
+    renderer.requestDraw();
+    return;
+  }
+  drawnThisFrame = true;
+  requestAnimationFrame(() => { drawnThisFrame = false; });
+  queueMicrotask(() => renderer.draw());
+}
+
 // The echo of the typed lines is on the screen but not standard output.
 const line = createLineDiscipline({
   echo: (bytes) => { store.append(bytes, true); screenGrew(); },
@@ -134,10 +154,11 @@ const runner = createRunner({
     readerLog.stateChanged(state);
     notices.showState(state, status, runner.interrupted());
     stateButtons.show(state);
-    renderer.requestDraw();
+    if (state === 'waiting') drawForWait();
+    else renderer.requestDraw();
   },
   wrote: screenGrew,
-  output: (bytes, lineEnds) => readerLog.hear(bytes, lineEnds),
+  output: (start, end, lineEnds) => readerLog.hear(start, end, lineEnds),
 });
 const keyboard = createKeyboard({
   field: createInputField({ keys, box, line, selection, clipboard }),

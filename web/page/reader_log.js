@@ -5,8 +5,12 @@
 // lines it wrote and the last of them, the prompt. The input field is
 // named by the prompt that waits.
 //
-//   const said = createReaderLog({ log, input });
-//   said.hear(bytes, lineEnds)   standard output came
+//   const said = createReaderLog({ log, input, store });
+//     store                      the screen store (console/screen_store.js)
+//   said.hear(start, end, lineEnds)
+//                                standard output came: the store's bytes
+//                                [start, end), with lineEnds line ends; of
+//                                them only the first and last few are read
 //   said.stateChanged(state)     the program waits, runs or ended
 //   said.forget()                a fresh program: nothing heard yet
 //
@@ -40,7 +44,13 @@ export function inputName(state, lastLine) {
   return (state === 'waiting' && lastLine) || 'Eingabe';
 }
 
-export function createReaderLog({ log, input }) {
+/**
+ * @param {object} parts
+ * @param {HTMLElement} parts.log
+ * @param {HTMLElement} parts.input
+ * @param {{ keptStart: () => number, pieces: (start: number, end: number) => Uint8Array[] }} parts.store
+ */
+export function createReaderLog({ log, input, store }) {
   const decoder = new TextDecoder('utf-8');
   const heardHead = new Uint8Array(SAID_BYTES);
   const heardTail = new Uint8Array(TAIL_BYTES);
@@ -55,14 +65,31 @@ export function createReaderLog({ log, input }) {
     log.textContent = '';
   }
 
-  function hear(bytes, lineEnds) {
-    if (heardBytes < SAID_BYTES) heardHead.set(bytes.subarray(0, SAID_BYTES - heardBytes), heardBytes);
-    heardBytes += bytes.length;
+  // Copies the store's bytes [start, end) into `into` at `at`.
+  function copy(start, end, into, at) {
+    for (const piece of store.pieces(start, end)) {
+      into.set(piece, at);
+      at += piece.length;
+    }
+  }
+
+  /**
+   * @param {number} start
+   * @param {number} end
+   * @param {number} lineEnds
+   */
+  function hear(start, end, lineEnds) {
+    // What was dropped before it was heard is not said (it is summed up).
+    const from = Math.max(start, store.keptStart());
+    if (heardBytes < SAID_BYTES && from === start) {
+      copy(start, Math.min(end, start + SAID_BYTES - heardBytes), heardHead, heardBytes);
+    }
+    heardBytes += end - start;
     heardLines += lineEnds;
-    const length = Math.min(bytes.length, TAIL_BYTES);
+    const length = Math.min(end - from, TAIL_BYTES);
     const kept = Math.min(tailUsed, TAIL_BYTES - length);
     heardTail.copyWithin(0, tailUsed - kept, tailUsed);
-    heardTail.set(bytes.subarray(bytes.length - length), kept);
+    copy(end - length, end, heardTail, kept);
     tailUsed = kept + length;
   }
 

@@ -37,6 +37,7 @@ export function createScrollIndicator(parts) {
   // takes none of the box's width), and the track's place and height.
   let measured = null;
   let shownHeight = -1;   // the thumb's height as last set
+  let shownTop = -1;      // and its place
   let grab = -1;          // while dragged: the pointer's place below the thumb's top
   let grabbedBy = -1;     // the pointer that drags it
 
@@ -66,7 +67,12 @@ export function createScrollIndicator(parts) {
       shownHeight = shown.height;
       thumb.style.height = `${shown.height}px`;
     }
-    thumb.style.transform = `translateY(${shown.top}px)`;
+    // A draw while a paste streams in seldom moves it: the style is set
+    // only when it does.
+    if (shown.top !== shownTop) {
+      shownTop = shown.top;
+      thumb.style.transform = `translateY(${shown.top}px)`;
+    }
     if (track.hidden) track.hidden = false;
   }
 

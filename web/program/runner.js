@@ -14,6 +14,15 @@
 // is reported when the program reads or ends. A read of input that is
 // there, after SLICE_MS of running, takes it at the next turn, so that a
 // program reading a long input without writing gives the page its turns.
+// The clock is not read at every write and read: a program taking a paste
+// makes millions of small ones, and the clock would cost more than they
+// do. It is read at the first after a turn; while the calls between two
+// readings come within QUICK_MS, the next reading waits for twice as many
+// of them (at most CLOCK_STRIDE), and as soon as they come slower, it is
+// read at each again. A program that writes seldom is thus timed at each
+// write; one that writes often is late for its turn by at most
+// CLOCK_STRIDE calls, which came within QUICK_MS; a write of CLOCK_BYTES or
+// more, since the last reading, reads the clock too.
 // Once it has written three quarters of the kept screen since the last
 // draw, its next turn waits for a draw, so that the rows in sight, the
 // last drawn, are still kept when a press holds them (below). Its time is
@@ -44,7 +53,11 @@
 //                              stopped on a fault)
 //     wrote()                  bytes came onto the screen (at most once
 //                              in SHOW_MS while the program streams)
-//     output(bytes, lineEnds)  standard output came
+//     output(start, end, lineEnds)
+//                              standard output came: the store's bytes
+//                              [start, end), with lineEnds line ends; told
+//                              with each report (wrote, or before a state),
+//                              for each run of it since the last
 //   runner.start()             a fresh program
 //   runner.interrupt()         Ctrl-C: the program is never resumed
 //   runner.fault(error)        an error nothing caught: the program stops
@@ -64,6 +77,10 @@ const SLICE_MS = 12;
 // While the program writes, its output is drawn at most this often.
 const SHOW_MS = 48;
 const INTERRUPT_STATUS = 130;   // what a shell reports after Ctrl-C
+// The clock's readings while the program writes and reads (see the top).
+const QUICK_MS = 1;
+const CLOCK_STRIDE = 16;
+const CLOCK_BYTES = 16384;
 
 /**
  * @typedef {object} ModuleCallbacks   what the program's module calls
@@ -92,7 +109,7 @@ const INTERRUPT_STATUS = 130;   // what a shell reports after Ctrl-C
  * @param {() => void} parts.fresh
  * @param {(state: string, status: number | null) => void} parts.state
  * @param {() => void} parts.wrote
- * @param {(bytes: Uint8Array, lineEnds: number) => void} parts.output
+ * @param {(start: number, end: number, lineEnds: number) => void} parts.output
  */
 export function createRunner(parts) {
   const { store, line, instantiate, now, nextTurn, requestFrame, visible } = parts;
@@ -117,6 +134,63 @@ export function createRunner(parts) {
   let showAsked = false;   // a frame asked for to report it
   let heap = null;
   let heldWrite = null;    // { stream, bytes, lineEnds }: a write the view holds back
+  // The clock as last read (clock), and the calls and bytes until the next
+  // reading.
+  let clock = 0;
+  let stride = 1;
+  let callsLeft = 1;
+  let bytesLeft = CLOCK_BYTES;
+  // Standard output not told yet: finished runs of it as [start, end,
+  // lineEnds] (a run ends where the echo or standard error comes between),
+  // then the run that grows.
+  const heard = [];
+  let heardStart = 0;
+  let heardEnd = 0;
+  let heardLines = 0;
+
+  // The time of a call of the program's (see the top): the clock, read
+  // when the stride's calls or bytes have gone by, else as last read.
+  function callTime(size) {
+    callsLeft -= 1;
+    bytesLeft -= size;
+    if (callsLeft > 0 && bytesLeft > 0) return clock;
+    const time = now();
+    stride = time - clock < QUICK_MS ? Math.min(stride * 2, CLOCK_STRIDE) : 1;
+    callsLeft = stride;
+    bytesLeft = CLOCK_BYTES;
+    clock = time;
+    return time;
+  }
+
+  // A turn given: the clock read, and read again at the next call.
+  function turnTaken() {
+    lastTurn = now();
+    clock = lastTurn;
+    stride = 1;
+    callsLeft = 1;
+    bytesLeft = CLOCK_BYTES;
+  }
+
+  // Standard output came at `start` (the store's end before it).
+  function heardOutput(start, size, lineEnds) {
+    if (start !== heardEnd) {
+      if (heardEnd > heardStart) heard.push(heardStart, heardEnd, heardLines);
+      heardStart = start;
+      heardLines = 0;
+    }
+    heardEnd = start + size;
+    heardLines += lineEnds;
+  }
+
+  // Tells the output not told yet, and that the screen grew.
+  function report() {
+    if (heardEnd > heardStart) heard.push(heardStart, heardEnd, heardLines);
+    heardStart = heardEnd;
+    heardLines = 0;
+    for (let at = 0; at < heard.length; at += 3) parts.output(heard[at], heard[at + 1], heard[at + 2]);
+    heard.length = 0;
+    parts.wrote();
+  }
 
   // Whether there is a program that reads the input.
   function alive() {
@@ -147,13 +221,13 @@ export function createRunner(parts) {
     showNow();
     askedAt = store.totalBytes();
     if (line.readable()) {
-      if (now() - lastTurn < SLICE_MS) return takeInput(at, size);
+      if (callTime(0) - lastTurn < SLICE_MS) return takeInput(at, size);
       // A program that reads a long input without writing gives the page
       // its turn as well: it takes the input at the next turn.
       const thisRun = run;
       return new Promise((resolve) => nextTurn(() => {
         if (thisRun !== run) return;
-        lastTurn = now();
+        turnTaken();
         resolve(line.readable() ? takeInput(at, size) : pageRead(at, size));
       }));
     }
@@ -166,7 +240,7 @@ export function createRunner(parts) {
     const { at, size, resolve } = reader;
     reader = null;
     setState('running');
-    lastTurn = now();
+    turnTaken();
     resolve(takeInput(at, size));
   }
 
@@ -192,14 +266,15 @@ export function createRunner(parts) {
   // Appends and reports the bytes, whose line ends the program may have
   // counted; returns the time.
   function append(stream, bytes, lineEnds) {
-    const linesBefore = store.totalLines();
+    const start = store.totalBytes();
+    const linesBefore = lineEnds === undefined ? store.totalLines() : 0;
     store.append(bytes, stream !== 1, lineEnds);
-    if (stream === 1) parts.output(bytes, store.totalLines() - linesBefore);
+    if (stream === 1) heardOutput(start, bytes.length, lineEnds === undefined ? store.totalLines() - linesBefore : lineEnds);
     writtenSinceDraw += bytes.length;
-    const time = now();
+    const time = callTime(bytes.length);
     if (time - lastDraw >= SHOW_MS || writtenSinceDraw >= askBytes) {
       unshown = false;
-      parts.wrote();
+      report();
     } else {
       unshown = true;
       if (!showAsked) {
@@ -225,7 +300,7 @@ export function createRunner(parts) {
   function showNow() {
     if (!unshown) return;
     unshown = false;
-    parts.wrote();
+    report();
   }
 
   // The view moved: a held write that now drops nothing in sight is
@@ -260,7 +335,7 @@ export function createRunner(parts) {
     const resume = turnWaiter;
     turnWaiter = null;
     if (resume) {
-      lastTurn = now();
+      turnTaken();
       resume();
     }
   }
@@ -272,6 +347,10 @@ export function createRunner(parts) {
     line.reset();
     writtenSinceDraw = 0;
     unshown = false;
+    heard.length = 0;
+    heardStart = 0;
+    heardEnd = 0;
+    heardLines = 0;
     askedAt = 0;
     lastRead = 0;
     parts.fresh();
@@ -286,7 +365,7 @@ export function createRunner(parts) {
       if (thisRun !== run) return null;
       started = true;
       heap = () => module.HEAPU8;
-      lastTurn = now();
+      turnTaken();
       return module.ccall('timerrechner_run', 'number', [], [], { async: true });
     }).then((exitStatus) => {
       if (thisRun !== run || exitStatus === null) return;
@@ -308,7 +387,7 @@ export function createRunner(parts) {
     const freshLine = total === 0 || store.bytes(total - 1, total)[0] === 10;
     store.append(encoder.encode((freshLine ? '' : '\n') + reason + '\nDer Browser meldet: ' + said +
       '\nMit „Neu starten“ beginnt es von vorn.\n'), true);
-    parts.wrote();
+    report();
     setState('failed');
   }
 
