@@ -86,7 +86,7 @@ export function createReaderLog({ log, input, store }) {
     }
     heardBytes += end - start;
     heardLines += lineEnds;
-    const length = Math.min(end - from, TAIL_BYTES);
+    const length = Math.min(Math.max(end - from, 0), TAIL_BYTES);
     const kept = Math.min(tailUsed, TAIL_BYTES - length);
     heardTail.copyWithin(0, tailUsed - kept, tailUsed);
     copy(end - length, end, heardTail, kept);
