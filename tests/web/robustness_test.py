@@ -15,6 +15,7 @@ benchmark's business, bench/page_bench.py). The page never says
 "failed", and what it keeps of the output is the console program's bytes
 for the same input.
 """
+import contextlib
 import subprocess
 import tempfile
 import time
@@ -177,44 +178,45 @@ def check_input_of_ten_megabytes_of_dialogues(fresh, program):
     assert problem is None, f"{what}: the output kept: {problem}"
 
 
-def program_tail(program, data, length, seconds=60):
-    """The last `length` bytes of the console program's output for `data`;
-    only those are kept."""
+def program_pieces(program, data, seconds):
+    """The console program's output for `data`, piece by piece (up to 1 MiB
+    each) as it comes, within `seconds`; the program is ended when the
+    pieces are closed (`contextlib.closing`), also before its end."""
     with tempfile.TemporaryFile() as given:
         given.write(data)
         given.seek(0)
         process = subprocess.Popen([program], stdin=given, stdout=subprocess.PIPE)
         try:
             deadline = time.monotonic() + seconds
-            kept = bytearray()
             while True:
-                assert time.monotonic() < deadline, f"the console program did not end in {seconds} s"
+                assert time.monotonic() < deadline, f"the console program gave too little in {seconds} s"
                 piece = process.stdout.read1(1 << 20)
                 if not piece:
-                    break
-                kept += piece
-                if len(kept) > 2 * length + (1 << 20):
-                    del kept[:len(kept) - length]
-            return bytes(kept[len(kept) - length:]) if length > 0 else b""
+                    return
+                yield piece
         finally:
             process.kill()
             process.wait()
 
 
+def program_tail(program, data, length, seconds=60):
+    """The last `length` bytes of the console program's output for `data`;
+    only those are kept."""
+    kept = bytearray()
+    with contextlib.closing(program_pieces(program, data, seconds)) as pieces:
+        for piece in pieces:
+            kept += piece
+            if len(kept) > 2 * length + (1 << 20):
+                del kept[:len(kept) - length]
+    return bytes(kept[len(kept) - length:]) if length > 0 else b""
+
+
 def program_bytes_from_line(program, data, line_ends, length, seconds=60):
     """`length` bytes of the console program's output for `data`, from
     after its first `line_ends` line ends; only those are kept."""
-    process = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
-    try:
-        process.stdin.write(data)
-        process.stdin.close()
-        deadline = time.monotonic() + seconds
-        kept = bytearray()
-        while len(kept) < length:
-            assert time.monotonic() < deadline, f"the console program gave too little in {seconds} s"
-            piece = process.stdout.read1(1 << 20)
-            if not piece:
-                break
+    kept = bytearray()
+    with contextlib.closing(program_pieces(program, data, seconds)) as pieces:
+        for piece in pieces:
             if line_ends > 0:
                 ends = piece.count(b"\n")
                 if ends < line_ends:
@@ -226,10 +228,9 @@ def program_bytes_from_line(program, data, line_ends, length, seconds=60):
                 piece = piece[at + 1:]
                 line_ends = 0
             kept += piece[:length - len(kept)]
-        return bytes(kept)
-    finally:
-        process.kill()
-        process.wait()
+            if len(kept) >= length:
+                break
+    return bytes(kept)
 
 
 def check_endless_listing_through_the_screen(fresh, program, sizes):
