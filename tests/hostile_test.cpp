@@ -247,6 +247,10 @@ TEST(HostileInput, HugeAndBinaryInputKeepsMemoryFlat) {
 
     program_run huge;
     huge.feed = hostile_feed();
+    // The guard tells a hang from a slow run: 100 MB through an
+    // unoptimised build under the sanitizers takes 5 s alone and twice that
+    // beside other builds. The test's own timeout is a minute.
+    huge.guard_seconds = 45;
     const run_result r = run_program(huge);
     ASSERT_FALSE(r.hung);
     EXPECT_EQ(r.status, 0);

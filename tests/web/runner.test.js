@@ -232,26 +232,29 @@ test('the clock is read at few of many quick writes; each slice still ends on ti
   }
 });
 
-test('output is reported at once 48 ms after the last draw, else at the first frame once 48 ms have passed, or at a read', { timeout: 5000 }, async () => {
+test('output is reported at once 48 ms after the last report, else at the first frame once 48 ms have passed, however often the page draws, or at a read', { timeout: 5000 }, async () => {
   const clock = { now: 0 };
   const seen = [];
   let c = null;
+  // A frame that the page draws, as it does at each while the find counts.
   const frames = (at) => {
     clock.now = at;
     for (const frame of c.said.frames.splice(0)) frame();
+    c.runner.drawn();
     seen.push(c.said.wrote);
   };
   c = console_(async (io) => {
     clock.now = 100;
-    await io.write('a');          // 100 ms since the last draw (none)
+    await io.write('a');          // 100 ms since the last report (none)
     seen.push(c.said.wrote);
     c.runner.drawn();
     clock.now = 110;
-    await io.write('b');          // 10 ms since the draw: at a frame
+    await io.write('b');          // 10 ms since the report: at a frame
     seen.push(c.said.wrote);
+    frames(120);
+    frames(136);
     frames(147.9);
     frames(148);
-    c.runner.drawn();
     clock.now = 150;
     await io.write('c');
     seen.push(c.said.wrote);
@@ -261,14 +264,14 @@ test('output is reported at once 48 ms after the last draw, else at the first fr
   }, { clock });
   c.runner.start();
   await until(() => c.runner.state() === 'waiting', 'the read');
-  assert.deepEqual(seen, [1, 1, 1, 2, 2]);
+  assert.deepEqual(seen, [1, 1, 1, 1, 1, 2, 2]);
   // The state's report and the output's come together; the output is
   // on the screen before the program waits.
   assert.equal(c.said.wrote, 3);
   assert.equal(c.screen(), 'abc');
   c.line.type('\n');
   await until(() => c.runner.state() === 'ended', 'the end');
-  assert.deepEqual(seen, [1, 1, 1, 2, 2, 3]);
+  assert.deepEqual(seen, [1, 1, 1, 1, 1, 2, 2, 3]);
 });
 
 test('a program that reads a long input without writing gives the page its turn every 12 ms; Ctrl-C meanwhile ends it', { timeout: 5000 }, async () => {

@@ -6,9 +6,10 @@
 // count them). The program runs in slices of SLICE_MS on the clock it is
 // given, and after each it waits for a turn of the event loop (nextTurn, a
 // turn that needs no frame), so that keys, Ctrl-C and the frames come in
-// between. What it writes is reported (wrote) at once when the screen was
-// last drawn SHOW_MS ago or more, or half of the kept screen was written
-// since, else at a frame once SHOW_MS have passed: while a listing streams
+// between. What it writes is reported (wrote) at once when it was last
+// reported SHOW_MS ago or more, or half of the kept screen was written
+// since the last draw, else at a frame once SHOW_MS have passed (draws for
+// other reasons, such as a count, do not put it off): while a listing streams
 // in, the page draws its output a few times a second, not at every frame,
 // and the frames between cost next to nothing. Whatever is left unreported
 // is reported when the program reads or ends. A read of input that is
@@ -129,7 +130,7 @@ export function createRunner(parts) {
   let lastRead = 0;        // the same for the input it took last
   let writtenSinceDraw = 0;
   let lastTurn = 0;
-  let lastDraw = 0;
+  let lastShown = 0;       // when output was last reported
   let unshown = false;     // written and not reported yet
   let showAsked = false;   // a frame asked for to report it
   let heap = null;
@@ -184,6 +185,7 @@ export function createRunner(parts) {
 
   // Tells the output not told yet, and that the screen grew.
   function report() {
+    lastShown = now();
     if (heardEnd > heardStart) heard.push(heardStart, heardEnd, heardLines);
     heardStart = heardEnd;
     heardLines = 0;
@@ -272,7 +274,7 @@ export function createRunner(parts) {
     if (stream === 1) heardOutput(start, bytes.length, lineEnds === undefined ? store.totalLines() - linesBefore : lineEnds);
     writtenSinceDraw += bytes.length;
     const time = callTime(bytes.length);
-    if (time - lastDraw >= SHOW_MS || writtenSinceDraw >= askBytes) {
+    if (time - lastShown >= SHOW_MS || writtenSinceDraw >= askBytes) {
       unshown = false;
       report();
     } else {
@@ -286,11 +288,11 @@ export function createRunner(parts) {
   }
 
   // A frame: what was written is reported once SHOW_MS have passed since
-  // the last draw.
+  // the last report.
   function showLater() {
     showAsked = false;
     if (!unshown) return;
-    if (now() - lastDraw >= SHOW_MS) showNow();
+    if (now() - lastShown >= SHOW_MS) showNow();
     else {
       showAsked = true;
       requestFrame(showLater);
@@ -403,7 +405,7 @@ export function createRunner(parts) {
     interrupt,
     fault: (error) => { if (alive()) fail(faultReason(error), error); },
     inputCame,
-    drawn: () => { writtenSinceDraw = 0; lastDraw = now(); },
+    drawn: () => { writtenSinceDraw = 0; },
     giveTurn,
     viewMoved,
     alive,
