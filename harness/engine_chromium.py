@@ -28,6 +28,9 @@ CAPABILITIES = frozenset({
     "downloads", "console_log", "script_before_load",
 })
 
+# How long a move of the mouse takes, in milliseconds.
+MOVE_MS = 50
+
 FLAGS = ("--headless=new", "--disable-gpu", "--disable-background-networking",
          "--disable-component-update", "--disable-sync", "--no-first-run",
          "--disable-quic", "--disable-default-apps", "--disable-extensions")
@@ -95,8 +98,10 @@ def cdp(state, command, parameters=None):
 
 
 def pointer(state, x, y):
-    """Selenium's actions with the mouse standing at (x, y) in the page."""
-    actions = ActionChains(state.driver)
+    """Selenium's actions with the mouse standing at (x, y) in the page.
+    Each move glides for MOVE_MS, as a quick hand's does, rather than
+    Selenium's quarter of a second."""
+    actions = ActionChains(state.driver, duration=MOVE_MS)
     actions.w3c_actions.pointer_action.move_to_location(int(x), int(y))
     return actions
 

@@ -114,6 +114,7 @@ def check_fixtures_typed(browser, transcripts):
         po.expect_ended_with(browser, expected, name + " typed")
 
 
+@pytest.mark.program
 def check_fixtures_through_the_api(browser, transcripts):
     """Every fixture as bytes, as a pipe hands them over, each in a fresh
     program."""
@@ -124,6 +125,7 @@ def check_fixtures_through_the_api(browser, transcripts):
         po.expect_ended_with(browser, expected, name + " through the API")
 
 
+@pytest.mark.program
 def check_long_line(fresh, program_output):
     """A line longer than the program's reads, handed over whole to a fresh
     program: it reads all of it (a number of 20,000 digits, 100 with its
@@ -174,6 +176,7 @@ def check_pasted_through_clipboard(fresh, transcripts):
     po.expect_ended_with(browser, expected, name + " pasted")
 
 
+@pytest.mark.program
 def check_long_listing(fresh, program_output):
     """The long listing typed into a fresh program: the view reaches its
     first line, and its last once the program has ended, and output() and
@@ -197,6 +200,7 @@ def check_long_listing(fresh, program_output):
     assert problem is None, f"output(): {problem}"
 
 
+@pytest.mark.program
 @pytest.mark.needs("downloads")
 def check_long_listing_saved(at_listing, program_output):
     """The long listing ended, the program waiting at the question after
@@ -241,6 +245,7 @@ def listing_line(program, line_text, limit=4 << 30, seconds=30):
         process.wait()
 
 
+@pytest.mark.program
 def check_interrupt(fresh, program, program_output, transcripts):
     """Ctrl-C at the first prompt of a fresh program and in an endless
     listing: exit status 130, the echo of ^C on the screen but not in the
@@ -417,6 +422,7 @@ def check_closing_asks(fresh):
     assert problems == [], "; ".join(problems)
 
 
+@pytest.mark.program
 def check_restart_forgets_dropped(fresh):
     """After Ctrl-C in a listing that dropped lines, Neu starten starts a
     program with nothing dropped, and the notice is gone."""
@@ -512,6 +518,7 @@ def check_typing_lets_selection_go(fresh):
     assert status == 130, f"Ctrl-A, a key, Ctrl-C: exit status {status}, expected 130"
 
 
+@pytest.mark.program
 def check_no_request(browser, page_path):
     """A page freshly loaded, its program run through the worked example:
     nothing was requested, nothing was refused; and the page's policy
@@ -556,6 +563,7 @@ def expect_failed(browser, what, reason_words):
         f"{what}: after keys and an interrupt the page is {state} with status {status}, expected failed, none"
 
 
+@pytest.mark.program
 def check_failures(browser, page_path, new_browser):
     """A page that cannot run says so: its policy without
     'wasm-unsafe-eval', a browser without WebAssembly, a program that

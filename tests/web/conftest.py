@@ -65,6 +65,8 @@ def pytest_addoption(parser):
 
 def pytest_configure(config):
     config.addinivalue_line("markers", "needs(*capabilities): what the check needs of the engine (harness/page.py)")
+    config.addinivalue_line("markers", "program: the check is of the program's module itself (its bytes in and out, "
+                            "its start, end and failures); these run on the other Emscripten's page too (-m program)")
     config.stash[claimed_key] = page.backend(config.getoption("engine")).CAPABILITIES
     budget = config.getoption("budget")
     config.stash[deadline_key] = (time.monotonic() + budget - min(CLOSE_SECONDS, budget / 4)) if budget else None

@@ -291,10 +291,15 @@ def check_typed_line_scrolls_by_rows(fresh):
         actions.w3c_actions.pointer_action.move_to_location(int(x), int(bottom - 10 - geo["height"] / 2))
         actions.release().perform()
         browser.wait_for(lambda: bar_step(browser, row)[0] < end - rows, 10, "the engine's bar dragged up")
-        browser.next_frame()
-        step = bar_step(browser, row)[0]
-        assert shown_rows(browser)[0] == line_rows[step - before], \
-            f"the bar dragged to step {step}: shown {shown_rows(browser)[0][:24]!r}, not row {step - before}"
+        # Once the bar has come to rest, the rows drawn are its step's.
+        seen = []
+
+        def drawn_at_step():
+            browser.next_frame()
+            seen[:] = [bar_step(browser, row)[0], shown_rows(browser)[0]]
+            return seen == [bar_step(browser, row)[0], line_rows[seen[0] - before]]
+        browser.wait_for(drawn_at_step, 10, "the rows of the bar's step drawn")
+        assert seen[0] < end - rows, f"the bar came back to step {seen[0]}"
 
     browser.press("5")
     browser.wait_for(lambda: shown_rows(browser)[rows - 1].rstrip().endswith("5"), 10, "the typed 5 in sight")
