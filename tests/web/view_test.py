@@ -230,13 +230,20 @@ def check_holds_while_streaming(fresh):
     script. From a fresh program."""
     browser = fresh
     # The listing fills the kept lines within a few draws: its last Enter,
-    # a PageUp after the first draw, the thumb after the next.
+    # a PageUp at the first frame with screens of it (the program writes at
+    # most three quarters of the kept lines before a draw), the thumb after
+    # the next.
     browser.type_input(ENDLESS_LISTING[:-1])
     dropped = po.js_async(browser, """const done = arguments[arguments.length - 1];
         const keys = page.field;
         const key = (name) => keys.dispatchEvent(new KeyboardEvent('keydown', {key: name, bubbles: true, cancelable: true}));
         key('Enter');
-        requestAnimationFrame(() => {
+        const listed = timerrechner.keptBytes();
+        requestAnimationFrame(function first() {
+          if (timerrechner.keptBytes() < listed + 65536) {
+            requestAnimationFrame(first);
+            return;
+          }
           key('PageUp');
           requestAnimationFrame(() => setTimeout(() => {
             """ + THUMB_TO_BOTTOM + """;
