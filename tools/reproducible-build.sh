@@ -11,7 +11,8 @@
 # from the files of this work tree (those git knows or would add, as they
 # are now), its tests run; and again, under another umask and time zone,
 # from that source package unpacked with dpkg-source -x into another
-# folder, with DEB_BUILD_OPTIONS=nocheck: the same .deb bytes. Any
+# folder, with DEB_BUILD_OPTIONS=nocheck, beside the first once its source
+# package is made: the same .deb bytes. Any
 # difference fails the run.
 #
 #     tools/reproducible-build.sh [--no-deb | --deb-only] [CMAKE OPTION...]
@@ -157,11 +158,24 @@ fi
 if [ "$parts" != cmake ]; then
     jobs=$(nproc 2>/dev/null || echo 2)
     deb_first=$root/deb/first deb_second=$root/deb/second-build
-    deb_build "$deb_first" 022 UTC "parallel=$jobs" export_work_tree "$deb_first/timerrechner"
-    dscs=("$deb_first"/timerrechner_*.dsc)
+    # The second build starts from the first's source package as soon as
+    # that is made (the first then builds its binaries, and runs its tests,
+    # mostly on one core), and at least two seconds after the first began.
+    deb_build "$deb_first" 022 UTC "parallel=$jobs" export_work_tree "$deb_first/timerrechner" &
+    first_build=$!
+    trap 'wait' EXIT   # a run that fails does not leave the first build running
     sleep 2
+    until grep -q '^ debian/rules binary' "$deb_first.log" 2> /dev/null; do
+        kill -0 "$first_build" 2> /dev/null || break
+        sleep 0.2
+    done
+    if ! grep -q '^ debian/rules binary' "$deb_first.log" 2> /dev/null; then
+        wait "$first_build" || exit 1
+    fi
+    dscs=("$deb_first"/timerrechner_*.dsc)
     deb_build "$deb_second" 002 Pacific/Kiritimati "nocheck parallel=$jobs" \
         dpkg-source -x "$(realpath "${dscs[0]}")" "$deb_second/timerrechner"
+    wait "$first_build" || exit 1
     for deb in "$deb_first"/*.deb; do
         same "Debian package ${deb##*/} (nocheck, from the source package)" "$deb" "$deb_second/${deb##*/}"
     done
