@@ -74,10 +74,20 @@ std::string describe(const timer_settings& s, listing_kind kind) {
            (kind == listing_kind::all_solutions ? ", all" : ", integer");
 }
 
-TEST(Differential, ListingMatchesThePlainWalk) {
+// The rounds of random settings, dealt out round by round to shards that
+// CTest runs side by side. Each shard draws every round's settings, so that
+// the rounds are the same however they are dealt; the number of shards is
+// prime to the 10 of the listing kinds' turns.
+constexpr int differential_rounds = 1000;
+constexpr int differential_shards = 7;
+
+class DifferentialShard : public testing::TestWithParam<int> {};
+
+TEST_P(DifferentialShard, ListingMatchesThePlainWalk) {
     settings_generator generate;
-    for (int round = 0; round < 1000; ++round) {
+    for (int round = 0; round < differential_rounds; ++round) {
         const timer_settings s = generate.next();
+        if (round % differential_shards != GetParam()) continue;
         const listing_kind kind = round % 10 == 0 ? listing_kind::all_solutions
                                                  : listing_kind::integer_solutions;
         const std::string expected = direct_walk_listing(s, kind);
@@ -85,6 +95,8 @@ TEST(Differential, ListingMatchesThePlainWalk) {
         ASSERT_SAME_BYTES(actual, expected) << describe(s, kind);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Differential, DifferentialShard, testing::Range(0, differential_shards));
 
 TEST(Differential, LargeCountersAgreeToo) {
     // Counters of 22 bits: the progressions repeat many times within Nmax.

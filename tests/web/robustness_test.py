@@ -16,9 +16,13 @@ benchmark's business, bench/page_bench.py). The page never says
 for the same input.
 """
 import contextlib
+import hashlib
+import json
+import os
 import subprocess
 import tempfile
 import time
+import zlib
 
 import pytest
 
@@ -173,9 +177,32 @@ def check_input_of_ten_megabytes_of_dialogues(fresh, program):
     end_watch(browser, what)
     status = browser.exit_status()
     assert status == 0, f"{what}: exit status {status}, expected 0"
-    measured = po.output_crcs(browser)
-    problem = po.output_difference(browser, program_tail(program, DIALOGUES, measured[0]), measured)
+    problem = kept_tail_difference(browser, program, DIALOGUES, po.output_crcs(browser))
     assert problem is None, f"{what}: the output kept: {problem}"
+
+
+def kept_tail_difference(browser, program, data, measured):
+    """None when the page's output() is the end of the console program's
+    output for `data`, as long as it is; else where they differ. The
+    CRC-32 of each MiB of that end, once a page matched it, is kept in a
+    file named by the digest of the program, the input and the length, so
+    that the runs in the other engines need not run the program again
+    over 10 MB (a different program, input or length is another file)."""
+    length, crcs = measured
+    with open(program, "rb") as built:
+        key = hashlib.sha256(built.read() + hashlib.sha256(data).digest() + str(length).encode()).hexdigest()
+    kept = os.path.join(tempfile.gettempdir(), f"timerrechner-tail-{key[:32]}.json")
+    with contextlib.suppress(OSError, ValueError):
+        with open(kept) as file:
+            if json.load(file) == crcs:
+                return None
+    expected = program_tail(program, data, length)
+    problem = po.output_difference(browser, expected, measured)
+    if problem is None:
+        with tempfile.NamedTemporaryFile("w", dir=os.path.dirname(kept), delete=False) as file:
+            json.dump([zlib.crc32(expected[at:at + po.PIECE]) for at in range(0, length, po.PIECE)], file)
+        os.replace(file.name, kept)
+    return problem
 
 
 def program_pieces(program, data, seconds):
