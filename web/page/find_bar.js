@@ -71,11 +71,15 @@ export function createFindBar({ store, viewport, renderer, page, focusKeys, prog
     if (error.textContent !== problem) error.textContent = problem;
     if (problem !== '' && text.value !== '') text.setAttribute('aria-invalid', 'true');
     else text.removeAttribute('aria-invalid');
-    if (!bar.hidden && !search.done()) countOn();
+    if (!bar.hidden && !search.done()) {
+      countOn();
+      nextTurn();
+    }
   }
 
-  // The count shown at the next frame, the matches drawn as it comes, and
-  // counted on in turns after it.
+  // The count shown at the next frame, the matches drawn as it comes; the
+  // counting goes on in turns from now on (a turn's slice is short, so
+  // the frame comes between).
   function countOn() {
     if (framePending) return;
     framePending = true;
