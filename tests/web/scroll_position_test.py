@@ -289,7 +289,8 @@ def check_typed_line_scrolls_by_rows(fresh):
         x, bottom = geo["right"] - bar_width(browser) / 2, geo["bottom"]
         actions = browser.pointer(int(x), int(bottom - 10)).click_and_hold()
         actions.w3c_actions.pointer_action.move_to_location(int(x), int(bottom - 10 - geo["height"] / 2))
-        actions.release().perform()
+        # The hand stops on the bar before it lets go.
+        actions.pause(0.3).release().perform()
         browser.wait_for(lambda: bar_step(browser, row)[0] < end - rows, 10, "the engine's bar dragged up")
         # Once the bar has come to rest, the rows drawn are its step's.
         seen = []
