@@ -183,9 +183,11 @@ export function createRunner(parts) {
     heardLines += lineEnds;
   }
 
-  // Tells the output not told yet, and that the screen grew.
-  function report() {
-    lastShown = now();
+  // Tells the output not told yet, and that the screen grew; `time` is
+  // the clock's (as last read, where no reading is at hand: the clock is
+  // not read again for it at every read of a paste).
+  function report(time = clock) {
+    lastShown = time;
     if (heardEnd > heardStart) heard.push(heardStart, heardEnd, heardLines);
     heardStart = heardEnd;
     heardLines = 0;
@@ -276,7 +278,7 @@ export function createRunner(parts) {
     const time = callTime(bytes.length);
     if (time - lastShown >= SHOW_MS || writtenSinceDraw >= askBytes) {
       unshown = false;
-      report();
+      report(time);
     } else {
       unshown = true;
       if (!showAsked) {
@@ -292,17 +294,19 @@ export function createRunner(parts) {
   function showLater() {
     showAsked = false;
     if (!unshown) return;
-    if (now() - lastShown >= SHOW_MS) showNow();
+    const time = now();
+    if (time - lastShown >= SHOW_MS) showNow(time);
     else {
       showAsked = true;
       requestFrame(showLater);
     }
   }
 
-  function showNow() {
+  /** @param {number} [time] */
+  function showNow(time) {
     if (!unshown) return;
     unshown = false;
-    report();
+    report(time);
   }
 
   // The view moved: a held write that now drops nothing in sight is
