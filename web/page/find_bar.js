@@ -88,7 +88,6 @@ export function createFindBar({ store, viewport, renderer, page, focusKeys, prog
       if (bar.hidden) return;
       renderer.requestDraw();
       showCount();
-      nextTurn();
     });
   }
 
