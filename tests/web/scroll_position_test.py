@@ -17,7 +17,8 @@ engine's and the page's thumb) has a place for each of its rows, and the
 bar, PageUp, the wheel and a finger reach any of them; typing brings
 the cursor's row back. The drag's edge scroll draws once a tick, the
 mouse's and the finger's; the thumb reads the console's layout when it
-is resized, not at every draw.
+is resized, not at every draw. The bar that comes with the first screen
+too many leaves the rows their columns.
 
     python3 -m pytest scroll_position_test.py --engine ENGINE --page PAGE --program PROGRAM
 
@@ -95,6 +96,20 @@ def check_scroll_position(at_listing, screen_of, engine):
         assert thumb_box(browser) is None, f"{engine}: a thumb of the page's beside the engine's own bar ({width} px)"
         return
     thumb_over_the_listing(browser, screen_of(LONG_LISTING).split("\n"))
+
+
+def check_columns_kept_as_the_bar_comes(fresh, at_listing):
+    """The first screen too many brings the engine's bar: where it takes
+    room of its own, that room is the console's from the start, so the
+    rows keep their columns (nothing wraps anew) and the box its width."""
+    before = geometry(fresh)
+    width = po.js(fresh, "return page.screen.clientWidth")
+    browser = at_listing(LISTING)
+    after = geometry(browser)
+    assert (after["columns"], po.js(browser, "return page.screen.clientWidth")) == (before["columns"], width), \
+        f"{before['columns']} columns in {width} px at the first prompt, " \
+        f"{after['columns']} in {po.js(browser, 'return page.screen.clientWidth')} px once a bar of " \
+        f"{bar_width(browser)} px came"
 
 
 @pytest.mark.needs("overlay_scrollbars")
