@@ -219,6 +219,39 @@ test('a long line over a reused chunk is kept from the chunk\'s start, not from 
   }
 });
 
+test('a fresh program after clear() writes into the cleared chunks\' memory and keeps only its own bytes', () => {
+  const store = createScreenStore({ keepBytes: 3 * KiB, chunkBytes: KiB });
+  const line = (n) => new TextEncoder().encode(`${String(n).padStart(5, '0')} f_Toggle=\n`);
+  const buffersOf = () => {
+    const buffers = new Set();
+    store.forEachPiece(store.keptStart(), store.totalBytes(), (piece) => { buffers.add(piece.buffer); });
+    return buffers;
+  };
+  // One run: lines of 16 bytes (the memory then holds a line end at every
+  // 16th byte), a long line in pieces that leave each chunk's end unused,
+  // and short lines again; each append's chunks noted in `seen`.
+  const run = (model, seen) => {
+    const append = (bytes) => {
+      store.append(bytes, false);
+      if (model) appendToModel(model, bytes, false);
+      for (const buffer of buffersOf()) seen.add(buffer);
+    };
+    for (let n = 0; n < 512; n += 1) append(line(n));
+    for (let n = 0; n < 4; n += 1) append(new Uint8Array(1000).fill(120));
+    for (let n = 0; n < 40; n += 1) append(line(n));
+  };
+  const old = new Set();
+  run(null, old);
+  store.clear();
+  assert.equal(store.totalBytes(), 0);
+  const model = createModel();
+  const now = new Set();
+  run(model, now);
+  checkAgainstModel(store, model, random(7), true);
+  const fresh = [...now].filter((buffer) => !old.has(buffer)).length;
+  assert.equal(fresh, 0, `${fresh} of the ${now.size} chunks of the run after the clear in new memory`);
+});
+
 test('the echo is on the screen but not in the output, also when it is cut', () => {
   const store = createScreenStore({ keepBytes: 2 * KiB, chunkBytes: KiB });
   const encode = (text) => new TextEncoder().encode(text);

@@ -56,9 +56,10 @@
 // chunks after them hold keepBytes or more, so that the store keeps less
 // than keepBytes after its first chunk, and of the first chunk what
 // follows its first line end (all of it, when it held none as it became
-// the first: keptStart()). The memory of a dropped chunk of chunkBytes is
-// reused for the next new one, so an endless listing needs no new memory
-// once the store is full. An append is copied straight into its chunk,
+// the first: keptStart()). The memory of a chunk of chunkBytes that is
+// dropped, or cleared away, is kept for the next new ones (as many as the
+// kept screen holds), so an endless listing needs no new memory once the
+// store is full, nor does a fresh program's listing after one. An append is copied straight into its chunk,
 // and its line ends are counted there, four bytes at a time, as it comes,
 // unless its writer handed their count over.
 // Every question of lines is answered here: each chunk indexes its line
@@ -206,11 +207,21 @@ export function createScreenStore(options) {
   // Ranges [start, end) that are not standard output, in order, merged when
   // they touch.
   let asides = [];
-  let spare = null;
+  // The memory of chunks dropped or cleared, for new ones: at most as
+  // many as the store holds at its fullest (the kept screen after the first
+  // chunk, the first one, and a new one before the first is dropped).
+  const spares = [];
+  const maxSpares = Math.ceil(keepBytes / chunkBytes) + 2;
   let clears = 0;
+
+  /** @param {Uint8Array} memory */
+  function keepSpare(memory) {
+    if (memory.length === chunkBytes && spares.length < maxSpares) spares.push(memory);
+  }
 
   function clear() {
     clears += 1;
+    for (const chunk of chunks) keepSpare(chunk.bytes);
     chunks = [];
     totalBytes = 0;
     totalLines = 0;
@@ -228,14 +239,13 @@ export function createScreenStore(options) {
     }
     let chunk = chunks[chunks.length - 1];
     if (!fitsIn(chunk, bytes.length)) {
-      const reused = spare !== null && bytes.length <= chunkBytes;
-      const memory = reused ? spare : new Uint8Array(Math.max(chunkBytes, bytes.length));
+      const reused = spares.length > 0 && bytes.length <= chunkBytes;
+      const memory = reused ? /** @type {Uint8Array} */ (spares.pop()) : new Uint8Array(Math.max(chunkBytes, bytes.length));
       chunk = {
         bytes: memory, words: new Int32Array(memory.buffer, 0, memory.length >> 2),
         used: 0, start: totalBytes, linesBefore: totalLines, lines: 0,
         ends: null, indexed: 0, scanned: 0,
       };
-      if (reused) spare = null;
       chunks.push(chunk);
     }
     const from = chunk.used;
@@ -305,9 +315,7 @@ export function createScreenStore(options) {
     const first = firstKeptChunk(NOTHING);
     if (first === 0) return;
     keptStart = keptStartWith(first, NOTHING);
-    for (let index = 0; index < first; index += 1) {
-      if (chunks[index].bytes.length === chunkBytes) spare = chunks[index].bytes;
-    }
+    for (let index = 0; index < first; index += 1) keepSpare(chunks[index].bytes);
     chunks.splice(0, first);
     const chunk = chunks[0];
     droppedLines = chunk.linesBefore + (keptStart > chunk.start ? 1 : 0);
