@@ -18,10 +18,12 @@ listing and its floor alone, --echo-only the keys' echo alone,
 - Its floor, in the same page and browser, run for run beside it: a fresh
   instance of the page's own program (its WebAssembly, made by the page's
   factory) given the same input, every write copied into chunks of 256
-  KiB and its line ends counted (by the program, where it hands their
-  count over; else four bytes at a time), nothing drawn and no turn given
-  to the page; from the read that takes the input to the
-  first frame after the read that finds none left (the prompt).
+  KiB (those of the floor's run before, as the store writes a fresh
+  program's output into the memory of the one before) and its line ends
+  counted (by the program, where it hands their count over; else four
+  bytes at a time), nothing drawn and no turn given to the page; from the
+  read that takes the input to the first frame after the read that finds
+  none left (the prompt).
 - A key to its echo while the endless listing streams in: "x" and
   Backspace pressed every 20 ms for KEY_SECONDS; each key from its
   event's time stamp to the frame that draws its echo (a frame asked for
@@ -124,8 +126,13 @@ FLOOR = """
 const [input, done] = arguments;
 const CHUNK = 256 * 1024;
 const bytesOf = new TextEncoder().encode(input);
-let chunk = new Uint8Array(CHUNK), words = new Int32Array(chunk.buffer), used = 0;
+// The chunks of the floor's run before, written into again, as the store
+// writes a fresh program's output into the memory of the one before.
+const spares = window.floorChunks || [];
+const fresh = () => spares.pop() || new Uint8Array(CHUNK);
+let chunk = fresh(), words = new Int32Array(chunk.buffer), used = 0;
 const chunks = [chunk];
+window.floorChunks = chunks;
 let lines = 0, bytes = 0, started = 0, given = 0, heap = null;
 function count(from, to) {
   let found = 0, at = from;
@@ -154,7 +161,7 @@ const callbacks = {
   },
   pageWrite: (stream, at, size, lineEnds) => {
     if (CHUNK - used < size) {
-      chunk = new Uint8Array(Math.max(CHUNK, size));
+      chunk = size <= CHUNK ? fresh() : new Uint8Array(size);
       words = new Int32Array(chunk.buffer, 0, chunk.length >> 2);
       chunks.push(chunk);
       used = 0;
