@@ -118,6 +118,33 @@ def check_drag_follows_finger(on_phone, program_output):
     assert problems == [], "; ".join(problems)
 
 
+@pytest.mark.needs("emulation", "touch_gestures")
+def check_drag_on_marked_text(on_phone, program_output):
+    """A drag that starts on a match (a mark of its own, drawn anew as the
+    text moves) moves the text with the finger as a drag on plain text
+    does."""
+    browser = on_phone
+    browser.type_input(LISTING)
+    po.wait_listing_ended(browser, len(program_output(LISTING)) - 1, 30)
+    browser.press(*[Keys.PAGE_UP] * 5)
+    po.open_find(browser, "Toggle")
+    browser.wait_for(lambda: po.js(browser, "return page.rows.querySelector('.match') !== null"), 10,
+                     "the matches marked")
+    lines = program_output(LISTING).decode().split("\n")
+    geo = geometry(browser)
+    mark = po.js(browser, """const marks = Array.from(page.rows.querySelectorAll('.match'), (e) => e.getBoundingClientRect());
+        const box = page.screen.getBoundingClientRect();
+        const mid = marks.find((r) => r.top > box.top + box.height / 3) || marks[0];
+        return [mid.left + mid.width / 2, mid.top + mid.height / 2]""")
+    x, y = mark
+    dy = -180
+    before = first_row(shown_rows(browser), lines)
+    browser.touch_drag(x, y, 0, dy, seconds=1.5)
+    moved = before - first_row(settled_rows(browser), lines)
+    assert abs(moved - dy / geo["row"]) <= 1, \
+        f"a slow drag of {dy} px from a match moved the text {moved} rows, not {dy / geo['row']:.0f}"
+
+
 def selection_parts(browser):
     """The selected text drawn, and what of the handles and the copy button
     is shown: their boxes (client pixels), None where hidden."""

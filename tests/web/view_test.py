@@ -230,9 +230,10 @@ def check_holds_while_streaming(fresh):
     script. From a fresh program."""
     browser = fresh
     # The listing fills the kept lines within a few draws: its last Enter,
-    # a PageUp at the first frame with screens of it (the program writes at
-    # most three quarters of the kept lines before a draw), the thumb after
-    # the next.
+    # a PageUp at the first frame with screens of it, before that frame's
+    # draw, and the thumb as soon as that draw is done. The program writes
+    # at most three quarters of the kept lines before a draw, so none is
+    # dropped yet, however fast it writes.
     browser.type_input(ENDLESS_LISTING[:-1])
     dropped = po.js_async(browser, """const done = arguments[arguments.length - 1];
         const keys = page.field;
@@ -245,10 +246,12 @@ def check_holds_while_streaming(fresh):
             return;
           }
           key('PageUp');
-          requestAnimationFrame(() => setTimeout(() => {
+          const drawn = new MutationObserver(() => {
+            drawn.disconnect();
             """ + THUMB_TO_BOTTOM + """;
             done(timerrechner.droppedLines());
-          }, 5));
+          });
+          drawn.observe(page.rows, {childList: true, subtree: true, characterData: true});
         });""")
     assert dropped == 0, "the kept lines were full already"
     goes_on(browser, "the thumb at the bottom while the lines grow")
