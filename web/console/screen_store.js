@@ -58,10 +58,11 @@
 // follows its first line end (all of it, when it held none as it became
 // the first: keptStart()). The memory of a chunk of chunkBytes that is
 // dropped, or cleared away, is kept for the next new ones (as many as the
-// kept screen holds), so an endless listing needs no new memory once the
-// store is full, nor does a fresh program's listing after one. An append is copied straight into its chunk,
-// and its line ends are counted there, four bytes at a time, as it comes,
-// unless its writer handed their count over.
+// store holds at its fullest), so an endless listing needs no new memory
+// once the store is full, nor does a fresh program's listing after one.
+// An append is copied straight into its chunk, and its line ends are
+// counted there, four bytes at a time, as it comes, unless its writer
+// handed their count over.
 // Every question of lines is answered here: each chunk indexes its line
 // ends the first time one of them is asked for (in an index grown in
 // doubling steps), and indexes what came since when asked again.
@@ -240,7 +241,8 @@ export function createScreenStore(options) {
     let chunk = chunks[chunks.length - 1];
     if (!fitsIn(chunk, bytes.length)) {
       const reused = spares.length > 0 && bytes.length <= chunkBytes;
-      const memory = reused ? /** @type {Uint8Array} */ (spares.pop()) : new Uint8Array(Math.max(chunkBytes, bytes.length));
+      const memory = reused ? /** @type {Uint8Array} */ (spares.pop()) :
+        new Uint8Array(Math.max(chunkBytes, bytes.length));
       chunk = {
         bytes: memory, words: new Int32Array(memory.buffer, 0, memory.length >> 2),
         used: 0, start: totalBytes, linesBefore: totalLines, lines: 0,
