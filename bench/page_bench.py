@@ -4,13 +4,14 @@ listing shows, how long a key takes to its echo while a listing streams
 in, a search and a copy in the long listing, and what the page costs in
 memory.
 
-    page_bench.py [--engine chromium|firefox|webkit] [--listing-only | --echo-only | --paste-only]
+    page_bench.py [--engine chromium|firefox|webkit]
+                  [--listing-only | --echo-only | --paste-only | --find-only]
                   [--program PROGRAM] PAGE [RUNS]
 
 Each figure is the median and the worst of RUNS runs (default 5), printed
 beside its target; nothing is checked. --listing-only measures the long
 listing and its floor alone, --echo-only the keys' echo alone,
---paste-only the paste alone.
+--paste-only the paste alone, --find-only the find's keys and the copy alone.
 
 - The long listing (harness/page.py's, 589,824 lines, 40 MB), typed in:
   from the keydown of the last Enter to the first frame after the one
@@ -444,6 +445,8 @@ def main():
     only.add_argument("--echo-only", action="store_true",
                       help="a key's echo while the endless listing streams in, nothing else")
     only.add_argument("--paste-only", action="store_true", help="the paste and its Ctrl-C, nothing else")
+    only.add_argument("--find-only", action="store_true",
+                      help="the find's keys and the copy in the long listing, nothing else")
     parser.add_argument("--program", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
                                                           "build", "timerrechner"),
                         help="the console program that the paste is compared with")
@@ -461,7 +464,7 @@ def main():
             paste_figures(browser, args.program, runs)
             return
         times, floors = [], []
-        for _ in range(0 if args.echo_only else runs):
+        for _ in range(0 if args.echo_only or args.find_only else runs):
             shown, gap = long_listing(browser)
             floor, prompt = long_listing_floor(browser)
             times.append(shown)
@@ -477,16 +480,17 @@ def main():
             return
 
         echoes, waits = [], []
-        for _ in range(runs):
+        for _ in range(0 if args.find_only else runs):
             run_echoes, run_waits, gap = keys_during_endless_listing(browser)
             echoes += run_echoes
             waits += run_waits
             print(f"  endless listing, {KEY_SECONDS} s: {len(run_echoes)} keys, to their echo median "
                   f"{statistics.median(run_echoes):.1f} ms, worst {max(run_echoes):.1f} ms; longest frame gap "
                   f"{gap:.0f} ms", flush=True)
-        print(f"a key to its echo while the endless listing streams in ({len(echoes)} keys): "
-              f"{figure('echo', echoes)}, 99th percentile {percentile(echoes, 99):.1f} ms; "
-              f"its wait for the handler: {figure('wait', waits)}", flush=True)
+        if echoes:
+            print(f"a key to its echo while the endless listing streams in ({len(echoes)} keys): "
+                  f"{figure('echo', echoes)}, 99th percentile {percentile(echoes, 99):.1f} ms; "
+                  f"its wait for the handler: {figure('wait', waits)}", flush=True)
         if args.echo_only:
             return
 
@@ -508,6 +512,8 @@ def main():
             print(f"save of the same: {figure('save', saves)}", flush=True)
         else:
             print(f"save: not measured, {args.engine} does not download here", flush=True)
+        if args.find_only:
+            return
         paste_figures(browser, args.program, runs)
     finally:
         browser.close()

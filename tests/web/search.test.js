@@ -513,6 +513,26 @@ test('a slice counts until the given clock has moved by its budget, a block at l
   assert.equal(search.count(), 40);
 });
 
+test('a slice that is near the end of the count at its pace goes on to the end, else it stops', { timeout: 10000 }, () => {
+  // Ten blocks of four lines; the clock moves by one at each reading, and
+  // work reads it once and after each block: a block a tick. The text's
+  // own slice counts the first block; a slice of budget 1 counts the
+  // second, and has eight left, which take eight ticks at its pace.
+  const lines = [];
+  for (let n = 0; n < 40; n += 1) lines.push(`hit ${String(n).padStart(11, '0')}`);
+  const cases = [{ finish: 0, done: false, count: 8 }, { finish: 7, done: false, count: 8 },
+    { finish: 8, done: true, count: 40 }, { finish: 100, done: true, count: 40 }];
+  for (const { finish, done, count } of cases) {
+    let ticks = 0;
+    const store = listingStore(lines, { keepBytes: 64 * KiB, chunkBytes: 64 });
+    const search = createSearch(store, { clock: () => ticks++, budgets: { updateMs: 0, firstCountMs: 0, frameMs: 0 } });
+    search.setText('hit');
+    assert.equal(search.count(), 4, 'the text\'s own slice: the first block');
+    assert.equal(search.work(1, finish), done, `finish ${finish}: done`);
+    assert.equal(search.count(), count, `finish ${finish}: the matches counted`);
+  }
+});
+
 test('past the last match, the first of all is taken once counted, not looked for in the key\'s time', { timeout: 10000 }, () => {
   // Blocks of four lines; the only match in the third block, the view's
   // top in the fourth: nothing after it, and the first slice counts only

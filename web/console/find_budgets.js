@@ -13,13 +13,17 @@
 //   FIND_BUDGETS.frameMs        each slice while the find bar is open and the
 //                               count is not done (find_bar.js counts one at
 //                               each turn of its own between the frames)
+//   FIND_BUDGETS.finishMs       how much longer such a slice goes on when
+//                               the rest of the count would take no longer:
+//                               the count then ends before the next frame,
+//                               which shows it, rather than a frame later
 //   systemClock()               the default clock, in milliseconds
 
-/** @typedef {{ updateMs: number, firstCountMs: number, frameMs: number }} FindBudgets */
+/** @typedef {{ updateMs: number, firstCountMs: number, frameMs: number, finishMs?: number }} FindBudgets */
 /** @typedef {() => number} Clock */
 
 /** @type {Readonly<FindBudgets>} */
-export const FIND_BUDGETS = Object.freeze({ updateMs: 8, firstCountMs: 0, frameMs: 8 });
+export const FIND_BUDGETS = Object.freeze({ updateMs: 8, firstCountMs: 0, frameMs: 8, finishMs: 8 });
 
 /** @type {Clock} */
 export const systemClock = () => Date.now();

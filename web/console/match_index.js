@@ -24,8 +24,12 @@
 //                              new pattern, or a cleared store
 //   index.sync()               takes in what the store did since (output,
 //                              drops, a clear)
-//   index.work(budget)         counts on until the clock has moved by
-//                              `budget` (a block at least); returns done()
+//   index.work(budget, finish) counts on until the clock has moved by
+//                              `budget` (a block at least), and on for up
+//                              to `finish` more when what is left would
+//                              take no longer at the slice's pace (so that
+//                              a count about to end ends in this slice);
+//                              returns done()
 //   index.done()               whether all that is kept is counted
 //   index.prepare()            makes the text of every block whose lines
 //                              are all there, for quick searches
@@ -268,16 +272,30 @@ export function createMatchIndex(store, options) {
     });
   }
 
-  function work(budget) {
+  function work(budget, finish = 0) {
     sync();
     if (pattern.regexp === null) return true;
-    const until = clock() + (budget || 0);
+    const started = clock();
+    let until = started + (budget || 0);
+    let counted = 0;
+    let finishing = false;
     for (let index = 0; index < blocks.length; index += 1) {
       const at = doneOf(index);
       const limit = limitOf(blocks[index]);
       if (at === -1 || at >= limit) continue;
       countBlock(index, limit);
-      if (clock() >= until) return done();
+      counted += limit - at;
+      const time = clock();
+      if (time < until) continue;
+      // What is left (at most the bytes after this block) would take no
+      // more than `finish` at this slice's pace: it is counted now.
+      if (!finishing && finish > 0 && time > started &&
+          store.totalBytes() - limit <= counted / (time - started) * finish) {
+        finishing = true;
+        until = time + finish;
+        continue;
+      }
+      return done();
     }
     if (tail === null) countTail();
     return true;

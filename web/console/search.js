@@ -27,8 +27,11 @@
 //   search.keptStart()      the store's first kept byte
 //   search.update()         takes in what the store did since (output, drops,
 //                           a clear) and counts on for a moment
-//   search.work(budget)     counts on until the clock has moved by `budget`
-//                           (a block at least); returns done()
+//   search.work(budget, finish)
+//                           counts on until the clock has moved by `budget`
+//                           (a block at least), and ends the count within
+//                           up to `finish` more when it is that near its
+//                           end (match_index.js); returns done()
 //   search.done()           whether all that is kept is counted
 //   search.prepare()        readies what is kept for quick searches
 //
@@ -87,10 +90,10 @@ export function createSearch(store, settings) {
   // after one, or with what the store did (the lookup's table).
   let slices = 0;
   const lookup = createMatchLookup(store, index, () => slices);
-  /** @param {number} budget */
-  const countFor = (budget) => {
+  /** @param {number} budget @param {number} [finish] */
+  const countFor = (budget, finish) => {
     slices += 1;
-    return index.work(budget);
+    return index.work(budget, finish);
   };
   let text = '';
   /** @type {SearchOptions} */

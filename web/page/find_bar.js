@@ -38,6 +38,8 @@ import { createTurns } from './turns.js';
 
 // The time counted at each turn while the count is not done.
 const TURN_COUNT_MS = FIND_BUDGETS.frameMs;
+// And how much longer a turn counts when that ends the count.
+const TURN_FINISH_MS = FIND_BUDGETS.finishMs || 0;
 
 /** @param {FindBarParts} parts */
 export function createFindBar({ store, viewport, renderer, page, focusKeys, program }) {
@@ -100,7 +102,7 @@ export function createFindBar({ store, viewport, renderer, page, focusKeys, prog
   function countTurn() {
     turnPending = false;
     if (bar.hidden) return;
-    search.work(TURN_COUNT_MS);
+    search.work(TURN_COUNT_MS, TURN_FINISH_MS);
     countOn();
     nextTurn();
   }
