@@ -223,17 +223,19 @@ def check_holds_while_streaming(fresh):
     """A view scrolled back in an endless listing holds the program, as
     Scroll Lock does: its top line stays over seconds, and the state says
     so; End lets it go on; the view follows after PageUp and PageDown back
-    to the end, and after the thumb dragged to the bottom (while the kept
+    to the end, and after the thumb dragged to the bottom (as the kept
     lines grow, and while held); Ctrl-C while held ends it with exit
     status 130. The keys that must come between two draws, and the thumb
     (which the driver does not drag), are the page's events from a
     script. From a fresh program."""
     browser = fresh
     # The listing fills the kept lines within a few draws: its last Enter,
-    # a PageUp at the first frame with screens of it, before that frame's
-    # draw, and the thumb as soon as that draw is done. The program writes
-    # at most three quarters of the kept lines before a draw, so none is
-    # dropped yet, however fast it writes.
+    # a PageUp at the first frame with screens of it, the thumb a little
+    # after the next draw, while output comes that no draw has shown yet.
+    # The kept lines mostly still grow then; a program that writes them
+    # full between two frames (it writes at most three quarters of them
+    # before a draw) has begun to drop lines, and the view must follow
+    # all the same.
     browser.type_input(ENDLESS_LISTING[:-1])
     dropped = po.js_async(browser, """const done = arguments[arguments.length - 1];
         const keys = page.field;
@@ -246,15 +248,12 @@ def check_holds_while_streaming(fresh):
             return;
           }
           key('PageUp');
-          const drawn = new MutationObserver(() => {
-            drawn.disconnect();
+          requestAnimationFrame(() => setTimeout(() => {
             """ + THUMB_TO_BOTTOM + """;
             done(timerrechner.droppedLines());
-          });
-          drawn.observe(page.rows, {childList: true, subtree: true, characterData: true});
+          }, 5));
         });""")
-    assert dropped == 0, "the kept lines were full already"
-    goes_on(browser, "the thumb at the bottom while the lines grow")
+    goes_on(browser, "the thumb at the bottom while the lines " + ("grow" if dropped == 0 else "are dropped"))
 
     hold_back(browser)
     before = held_state(browser)
