@@ -533,6 +533,39 @@ test('a slice that is near the end of the count at its pace goes on to the end, 
   }
 });
 
+test('a first match far after the place is taken once the counting comes to it, not looked for in the key\'s time', { timeout: 10000 }, () => {
+  // Blocks of four lines of 16 bytes; the key looks 40 bytes after the
+  // place (the rest of its line and two more). Matches in lines 2 and 13:
+  // from line 1 the first is near; from line 3 the next is in the fourth
+  // block, which the key's slice has not counted.
+  const lines = [];
+  for (let n = 0; n < 16; n += 1) lines.push(n === 2 || n === 13 ? 'x hit 000000000' : `line ${String(n).padStart(10, '0')}`);
+  const store = listingStore(lines, { keepBytes: 64 * KiB, chunkBytes: 64 });
+  const budgets = { updateMs: 0, firstCountMs: 0, frameMs: 0, lookBytes: 40 };
+  const near = createFindSteps(createSearch(store, { clock: stillClock, budgets }), { cap: 100 });
+  assert.equal(near.setText('hit', store.lineStart(1)).start, store.lineStart(2) + 2, 'within the look: at once');
+
+  const search = createSearch(store, { clock: stillClock, budgets });
+  const steps = createFindSteps(search, { cap: 100 });
+  assert.equal(steps.setText('hit', store.lineStart(3)), null, 'beyond the look, not counted: not yet');
+  for (const counted of [1, 2, 3]) {
+    assert.equal(steps.current(), null, `${counted} blocks counted`);
+    assert.equal(steps.countText(), COUNTING, `${counted} blocks counted: the current match is not known yet`);
+    search.work(0);
+  }
+  assert.equal(steps.current().start, store.lineStart(13) + 2, 'the first after the place, once the counting is there');
+  assert.equal(steps.countText(), '2 von 2');
+
+  // Counted already: looked up at once, however far.
+  assert.equal(steps.setText('hit', store.lineStart(3)), null);
+  while (!search.work(0));
+  assert.equal(steps.goFrom(store.lineStart(3)).start, store.lineStart(13) + 2, 'all counted: found at once');
+  // Nothing after the place: the first of all once the count is done.
+  assert.equal(steps.goFrom(store.lineStart(14)).start, store.lineStart(2) + 2);
+  assert.equal(steps.setText('hit', store.lineStart(14)).start, store.lineStart(2) + 2,
+    'past the last: the first of all, counted in the key\'s slice');
+});
+
 test('past the last match, the first of all is taken once counted, not looked for in the key\'s time', { timeout: 10000 }, () => {
   // Blocks of four lines; the only match in the third block, the view's
   // top in the fourth: nothing after it, and the first slice counts only

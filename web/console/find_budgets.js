@@ -17,13 +17,22 @@
 //                               the rest of the count would take no longer:
 //                               the count then ends before the next frame,
 //                               which shows it, rather than a frame later
+//   FIND_BUDGETS.lookBytes      how far after the place a new text's first
+//                               match is looked for in the key's own time;
+//                               further on, it is taken once the counting
+//                               comes to it
 //   systemClock()               the default clock, in milliseconds
 
-/** @typedef {{ updateMs: number, firstCountMs: number, frameMs: number, finishMs?: number }} FindBudgets */
+/**
+ * @typedef {{ updateMs: number, firstCountMs: number, frameMs: number, finishMs?: number,
+ *   lookBytes?: number }} FindBudgets
+ */
 /** @typedef {() => number} Clock */
 
 /** @type {Readonly<FindBudgets>} */
-export const FIND_BUDGETS = Object.freeze({ updateMs: 8, firstCountMs: 0, frameMs: 8, finishMs: 8 });
+export const FIND_BUDGETS = Object.freeze({
+  updateMs: 8, firstCountMs: 0, frameMs: 8, finishMs: 8, lookBytes: 1024 * 1024,
+});
 
 /** @type {Clock} */
 export const systemClock = () => Date.now();

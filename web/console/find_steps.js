@@ -7,7 +7,11 @@
 // number is counted from the search each time it is shown. A new text goes
 // to its first match at or after the place the view shows (its top), or, when
 // there is none after it, to the first of all; the find bar moves the view
-// only when that match is out of sight. Steps go from the current match to
+// only when that match is out of sight. In the key's own time that match is
+// looked for only within budgets.lookBytes after the place; further on,
+// where that is not counted yet, it is taken once the counting comes to it
+// (current() gives it then), so that a key never waits for a look through
+// all of a long screen. Steps go from the current match to
 // the next or the one before, and wrap at the ends; they reach every kept
 // match, however many there are.
 //
@@ -36,6 +40,7 @@
 //                                 counted yet)
 //   steps.countText()             the count as shown
 //   steps.error()                 '' or why the text is no regular expression
+import { FIND_BUDGETS } from './find_budgets.js';
 import { germanNumber } from './german_number.js';
 
 // The count shows at most this many matches, then "100.000+".
@@ -56,6 +61,10 @@ export function createFindSteps(search, options) {
   // first of all is taken once the counting finds it, rather than looked
   // for through all that is not counted in the key's own time.
   let wrapping = false;
+  // No match within lookBytes after that place: the first from here on
+  // (-1: none is waited for) is taken once the counting has come to it.
+  let pendingFrom = -1;
+  const lookBytes = search.budgets().lookBytes || FIND_BUDGETS.lookBytes || Infinity;
 
   const number = germanNumber;
 
@@ -64,30 +73,56 @@ export function createFindSteps(search, options) {
     if (current !== null && (generation !== search.generation() || current.start < search.keptStart())) {
       current = null;
     }
+    if (current === null && pendingFrom >= 0) {
+      if (generation !== search.generation()) pendingFrom = -1;
+      else {
+        const reached = search.countedEnd();
+        const found = reached > pendingFrom ? search.nextFrom(pendingFrom, reached) : null;
+        if (found !== null || search.done()) {
+          pendingFrom = -1;
+          current = found || first();
+        }
+      }
+    }
     if (current === null && wrapping) {
       if (generation !== search.generation()) wrapping = false;
       else if (search.count() > 0) {
         wrapping = false;
-        current = { start: search.matchStart(0), end: search.matchEnd(0) };
+        current = first();
       } else if (search.done()) wrapping = false;
     }
     return current;
   }
 
+  // The first match of all that is counted, or null.
+  function first() {
+    return search.count() > 0 ? { start: search.matchStart(0), end: search.matchEnd(0) } : null;
+  }
+
   function hold(match) {
     current = match;
     generation = search.generation();
+    pendingFrom = -1;
     return current;
   }
 
   // Past the last, the first: the first counted, or, while none is, the
-  // first the counting finds (current() then gives it).
+  // first the counting finds (current() then gives it). Past lookBytes
+  // after the place, where that is not all counted: the first the
+  // counting comes to (current() then gives it).
   function goFrom(position) {
     wrapping = false;
-    const after = search.nextFrom(position);
-    if (after !== null || search.count() > 0 || search.done()) {
-      return hold(after || (search.count() > 0 ? { start: search.matchStart(0), end: search.matchEnd(0) } : null));
+    const near = Math.max(position, search.keptStart()) + lookBytes;
+    let after = search.nextFrom(position, near);
+    if (after === null && near < search.totalBytes()) {
+      if (search.countedEnd() < search.totalBytes()) {
+        hold(null);
+        pendingFrom = near;
+        return null;
+      }
+      after = search.nextFrom(near);
     }
+    if (after !== null || search.count() > 0 || search.done()) return hold(after || first());
     hold(null);
     wrapping = true;
     return null;
@@ -131,6 +166,7 @@ export function createFindSteps(search, options) {
     const count = search.count();
     const match = held();
     if (match === null) {
+      if (pendingFrom >= 0) return COUNTING;
       if (count === 0) return done ? 'keine Treffer' : COUNTING;
       return totalText(count, done, -1) + ' Treffer';
     }

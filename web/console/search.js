@@ -25,6 +25,9 @@
 //   search.generation()     changes when the matches do all at once: a new
 //                           text or options, or a cleared store
 //   search.keptStart()      the store's first kept byte
+//   search.totalBytes()     the store's end
+//   search.countedEnd()     where the counting has come to: every match that
+//                           starts before it is counted (Infinity once done)
 //   search.update()         takes in what the store did since (output, drops,
 //                           a clear) and counts on for a moment
 //   search.work(budget, finish)
@@ -129,6 +132,8 @@ export function createSearch(store, settings) {
     active: () => index.pattern().regexp !== null,
     generation: () => index.generation(),
     keptStart: () => store.keptStart(),
+    totalBytes: () => store.totalBytes(),
+    countedEnd: synced(() => index.countedEnd()),
     /** @returns {FindBudgets} */
     budgets: () => budgets,
     update: () => countFor(budgets.updateMs),
