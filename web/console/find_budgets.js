@@ -24,8 +24,8 @@
 //   systemClock()               the default clock, in milliseconds
 
 /**
- * @typedef {{ updateMs: number, firstCountMs: number, frameMs: number, finishMs?: number,
- *   lookBytes?: number }} FindBudgets
+ * @typedef {{ updateMs: number, firstCountMs: number, frameMs: number, finishMs: number,
+ *   lookBytes: number }} FindBudgets
  */
 /** @typedef {() => number} Clock */
 

@@ -40,7 +40,6 @@
 //                                 counted yet)
 //   steps.countText()             the count as shown
 //   steps.error()                 '' or why the text is no regular expression
-import { FIND_BUDGETS } from './find_budgets.js';
 import { germanNumber } from './german_number.js';
 
 // The count shows at most this many matches, then "100.000+".
@@ -64,7 +63,7 @@ export function createFindSteps(search, options) {
   // No match within lookBytes after that place: the first from here on
   // (-1: none is waited for) is taken once the counting has come to it.
   let pendingFrom = -1;
-  const lookBytes = search.budgets().lookBytes || FIND_BUDGETS.lookBytes || Infinity;
+  const lookBytes = search.budgets().lookBytes;
 
   const number = germanNumber;
 

@@ -13,7 +13,8 @@
 //     clock()               the time in the budgets' units (default: Date's
 //                           milliseconds; the page gives performance.now)
 //     budgets               FIND_BUDGETS (find_budgets.js, the default) or
-//                           a test's: budgets.updateMs is update()'s slice
+//                           a test's, over them: budgets.updateMs is
+//                           update()'s slice
 //   search.budgets()        the budgets in use
 //   search.setText(text)    looks for `text` ('' for nothing), counted anew
 //                           (a first slice at once: budgets.firstCountMs)
@@ -83,11 +84,12 @@ import { compilePattern, searchOptions } from './search_pattern.js';
 
 /**
  * @param {any} store the screen store (screen_store.js)
- * @param {{ clock?: () => number, budgets?: FindBudgets }} [settings]
+ * @param {{ clock?: () => number, budgets?: Partial<FindBudgets> }} [settings]
  */
 export function createSearch(store, settings) {
   const given = settings || {};
-  const budgets = given.budgets || FIND_BUDGETS;
+  /** @type {FindBudgets} */
+  const budgets = { ...FIND_BUDGETS, ...given.budgets };
   const index = createMatchIndex(store, { clock: given.clock });
   // The slices of counting asked for: the counts can have changed only
   // after one, or with what the store did (the lookup's table).

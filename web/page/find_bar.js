@@ -39,7 +39,7 @@ import { createTurns } from './turns.js';
 // The time counted at each turn while the count is not done.
 const TURN_COUNT_MS = FIND_BUDGETS.frameMs;
 // And how much longer a turn counts when that ends the count.
-const TURN_FINISH_MS = FIND_BUDGETS.finishMs || 0;
+const TURN_FINISH_MS = FIND_BUDGETS.finishMs;
 
 /** @param {FindBarParts} parts */
 export function createFindBar({ store, viewport, renderer, page, focusKeys, program }) {
