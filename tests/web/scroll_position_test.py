@@ -102,14 +102,13 @@ def check_columns_kept_as_the_bar_comes(fresh, at_listing):
     """The first screen too many brings the engine's bar: where it takes
     room of its own, that room is the console's from the start, so the
     rows keep their columns (nothing wraps anew) and the box its width."""
-    before = geometry(fresh)
-    width = po.js(fresh, "return page.screen.clientWidth")
+    def columns_and_width(browser):
+        return geometry(browser)["columns"], po.js(browser, "return page.screen.clientWidth")
+    before = columns_and_width(fresh)
     browser = at_listing(LISTING)
-    after = geometry(browser)
-    assert (after["columns"], po.js(browser, "return page.screen.clientWidth")) == (before["columns"], width), \
-        f"{before['columns']} columns in {width} px at the first prompt, " \
-        f"{after['columns']} in {po.js(browser, 'return page.screen.clientWidth')} px once a bar of " \
-        f"{bar_width(browser)} px came"
+    after = columns_and_width(browser)
+    assert after == before, f"{before[0]} columns in {before[1]} px at the first prompt, " \
+        f"{after[0]} in {after[1]} px once a bar of {bar_width(browser)} px came"
 
 
 @pytest.mark.needs("overlay_scrollbars")

@@ -85,24 +85,35 @@ def settled_rows(browser):
     return rows.split("\n")
 
 
+def listing_scrolled_back(browser, program_output):
+    """The worked example's listing ended and the view five screens back
+    from its end: the listing's lines."""
+    browser.type_input(LISTING)
+    po.wait_listing_ended(browser, len(program_output(LISTING)) - 1, 30)
+    browser.press(*[Keys.PAGE_UP] * 5)
+    return program_output(LISTING).decode().split("\n")
+
+
+def rows_moved(browser, lines, x, y, dy, seconds):
+    """How many rows a finger's drag of dy px from (x, y) moved the text
+    down, once it has come to rest."""
+    before = first_row(shown_rows(browser), lines)
+    browser.touch_drag(x, y, 0, dy, seconds=seconds)
+    return before - first_row(settled_rows(browser), lines)
+
+
 @pytest.mark.needs("emulation", "touch_gestures")
 def check_drag_follows_finger(on_phone, program_output):
     """A slow drag of 180 px moves the text 180 px (to a row), down and back
     up; a short quick one flings it on past the finger's way, and it comes
     to a stop; a drag within the slop moves nothing."""
     browser = on_phone
-    browser.type_input(LISTING)
-    po.wait_listing_ended(browser, len(program_output(LISTING)) - 1, 30)
-    browser.press(*[Keys.PAGE_UP] * 5)
-    lines = program_output(LISTING).decode().split("\n")
+    lines = listing_scrolled_back(browser, program_output)
     geo = geometry(browser)
     x, y = geo["left"] + 150, geo["top"] + geo["height"] / 2
 
     def drag(dy, seconds):
-        """How many rows a drag of dy px moved the text down."""
-        before = first_row(shown_rows(browser), lines)
-        browser.touch_drag(x, y - dy / 2, 0, dy, seconds=seconds)
-        return before - first_row(settled_rows(browser), lines)
+        return rows_moved(browser, lines, x, y - dy / 2, dy, seconds)
 
     problems = []
     for dy in (180, -180):
@@ -124,23 +135,17 @@ def check_drag_on_marked_text(on_phone, program_output):
     text moves) moves the text with the finger as a drag on plain text
     does."""
     browser = on_phone
-    browser.type_input(LISTING)
-    po.wait_listing_ended(browser, len(program_output(LISTING)) - 1, 30)
-    browser.press(*[Keys.PAGE_UP] * 5)
+    lines = listing_scrolled_back(browser, program_output)
     po.open_find(browser, "Toggle")
     browser.wait_for(lambda: po.js(browser, "return page.rows.querySelector('.match') !== null"), 10,
                      "the matches marked")
-    lines = program_output(LISTING).decode().split("\n")
     geo = geometry(browser)
-    mark = po.js(browser, """const marks = Array.from(page.rows.querySelectorAll('.match'), (e) => e.getBoundingClientRect());
+    x, y = po.js(browser, """const marks = Array.from(page.rows.querySelectorAll('.match'), (e) => e.getBoundingClientRect());
         const box = page.screen.getBoundingClientRect();
         const mid = marks.find((r) => r.top > box.top + box.height / 3) || marks[0];
         return [mid.left + mid.width / 2, mid.top + mid.height / 2]""")
-    x, y = mark
     dy = -180
-    before = first_row(shown_rows(browser), lines)
-    browser.touch_drag(x, y, 0, dy, seconds=1.5)
-    moved = before - first_row(settled_rows(browser), lines)
+    moved = rows_moved(browser, lines, x, y, dy, 1.5)
     assert abs(moved - dy / geo["row"]) <= 1, \
         f"a slow drag of {dy} px from a match moved the text {moved} rows, not {dy / geo['row']:.0f}"
 
