@@ -164,14 +164,13 @@ if [ "$parts" != cmake ]; then
     deb_build "$deb_first" 022 UTC "parallel=$jobs" export_work_tree "$deb_first/timerrechner" &
     first_build=$!
     trap 'wait' EXIT   # a run that fails does not leave the first build running
+    source_made() { grep -q '^ debian/rules binary' "$deb_first.log" 2> /dev/null; }
     sleep 2
-    until grep -q '^ debian/rules binary' "$deb_first.log" 2> /dev/null; do
+    until source_made; do
         kill -0 "$first_build" 2> /dev/null || break
         sleep 0.2
     done
-    if ! grep -q '^ debian/rules binary' "$deb_first.log" 2> /dev/null; then
-        wait "$first_build" || exit 1
-    fi
+    source_made || wait "$first_build" || exit 1
     dscs=("$deb_first"/timerrechner_*.dsc)
     deb_build "$deb_second" 002 Pacific/Kiritimati "nocheck parallel=$jobs" \
         dpkg-source -x "$(realpath "${dscs[0]}")" "$deb_second/timerrechner"
